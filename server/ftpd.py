@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""FTP server of the local stack: pyftpdlib rooted at the site folder.
+
+Users are the author accounts of the account service (their FTP user and FTP password),
+looked up at every login, so accounts added later work without a restart. Private folders
+("#db") can be neither listed nor entered nor written.
+"""
+
+import argparse
+import hmac
+import os
+import sqlite3
+import sys
+
+from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+PERMS = "elradfmwMT"
+PRIVATE = "#db"
+
+
+class AccountAuthorizer(DummyAuthorizer):
+    def __init__(self, site, db_path):
+        super().__init__()
+        self.site = os.path.realpath(site)
+        self.db_path = db_path
+
+    def _lookup(self, username):
+        if not os.path.exists(self.db_path):
+            return None
+        con = sqlite3.connect("file:%s?mode=ro" % self.db_path, uri=True, timeout=10)
+        try:
+            return con.execute(
+                "SELECT ftppass, usedtime, state FROM accounts WHERE ftpuser = ?", (username,)
+            ).fetchone()
+        finally:
+            con.close()
+
+    def validate_authentication(self, username, password, handler):
+        row = self._lookup(username)
+        ok = row is not None and row[2] == "active" and row[0] != ""
+        # Compare even when unknown, so timing does not tell which names exist.
+        if not hmac.compare_digest((row[0] if row else "x").encode(), password.encode()) or not ok:
+            raise AuthenticationFailed("Authentication failed.")
+        if self.has_user(username):
+            self.remove_user(username)
+        self.add_user(username, "", self.site, perm=PERMS)
+
+    def has_perm(self, username, perm, path=None):
+        if path is not None:
+            real = os.path.realpath(path)
+            parts = os.path.relpath(real, self.site).split(os.sep)
+            if parts and parts[0] == "..":
+                return False
+            if PRIVATE in parts:
+                return False
+        return super().has_perm(username, perm, path)
+
+
+class SiteFS(AbstractedFS):
+    def listdir(self, path):
+        return [n for n in super().listdir(path) if n != PRIVATE]
+
+
+class Handler(FTPHandler):
+    banner = "qkbook local FTP ready."
+    abstracted_fs = SiteFS
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--port", type=int, default=2121)
+    ap.add_argument("--host", default="127.0.0.1")
+    ap.add_argument("--accounts", help="account service database (default SITE/#db/accounts.sqlite)")
+    args = ap.parse_args()
+    db = args.accounts or os.path.join(args.site, PRIVATE, "accounts.sqlite")
+
+    Handler.authorizer = AccountAuthorizer(args.site, db)
+    server = FTPServer((args.host, args.port), Handler)
+    server.max_cons = 64
+    try:
+        server.serve_forever(handle_exit=True)
+    finally:
+        server.close_all()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,21 @@
+#include "store/packing/pack_keys.h"
+
+#include <charconv>
+
+namespace qk::pack {
+
+std::optional<Keys> parseKeys(std::string_view text) {
+    std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    auto number = [](std::string_view s, int& out) {
+        if (s.empty()) return false;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && end == s.data() + s.size();
+    };
+    Keys k;
+    if (!number(text.substr(0, comma), k.pack) || !number(text.substr(comma + 1), k.unpack))
+        return std::nullopt;
+    return k;
+}
+
+} // namespace qk::pack

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/status.h"
+#include "store/packing/image.h"
+
+// The multi-block stream: a source above 2 MiB is cut into 2 MiB blocks, each packed on its
+// own and introduced by the block marker and the int32 length of its image. A source of at most
+// 2 MiB is a single image without marker.
+namespace qk::pack {
+
+inline constexpr std::uint64_t kBlockSize = 2097152;
+// Byte i, counting from 1, is i*i + 9*i + 10.
+inline constexpr std::array<std::uint8_t, 8> kBlockMarker = {0x14, 0x20, 0x2E, 0x3E,
+                                                             0x50, 0x64, 0x7A, 0x92};
+inline constexpr std::size_t kBlockHead = 12; // marker + int32 image length
+
+// Packs `source` as a single image or a multi-block stream into `out`; `written` gets the
+// number of bytes appended. Memory in use stays bounded by one block.
+Status packStreamTo(const ByteRegion& source, const Scheme& scheme, int level, FileAppender& out,
+                    std::uint64_t& written);
+
+struct StreamUnpacked {
+    bool multiBlock = false;
+    std::uint64_t bytes = 0; // unpacked bytes handed to the sink
+};
+
+// Unpacks a single image or a multi-block stream occupying `data`.
+Status unpackStreamFrom(const ByteRegion& data, const Scheme& scheme, const ByteSink& sink,
+                        StreamUnpacked& result);
+
+// True when `data` starts with the block marker.
+bool startsWithBlockMarker(const ByteRegion& data);
+
+// In-memory forms (the catalog packs its inner image with these).
+std::string packStream(std::string_view bytes, const Scheme& scheme, int level = kDefaultLevel);
+Status unpackStream(std::string_view data, const Scheme& scheme, std::string& out);
+
+} // namespace qk::pack

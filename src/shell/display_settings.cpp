@@ -1,0 +1,108 @@
+#include "shell/display_settings.h"
+
+#include <algorithm>
+
+#include "shell/file_util.h"
+#include "shell/gbk.h"
+#include "shell/record_codec.h"
+#include "shell/version.h"
+
+namespace fs = std::filesystem;
+
+namespace qk {
+namespace {
+
+using O = DisplaySettings::Offsets;
+
+void decodeFields(DisplaySettings& s) {
+    RecordReader r(s.bytes);
+    s.mainColor = r.u32(O::mainColor);
+    s.editorBackground = r.u32(O::editorBackground);
+    s.listBackground = r.u32(O::listBackground);
+    s.menuBackground = r.u32(O::menuBackground);
+    s.menuSelectedBackground = r.u32(O::menuSelectedBackground);
+    s.menuTextColor = r.u32(O::menuTextColor);
+    s.menuSelectedTextColor = r.u32(O::menuSelectedTextColor);
+    s.buttonColor = r.u32(O::buttonColor);
+    s.catalogFontName = r.str(O::catalogFontName, DisplaySettings::kFontNameMax);
+    s.catalogFontSize = r.i32(O::catalogFontSize);
+    s.catalogFontColor = r.i32(O::catalogFontColor);
+    s.versionText = r.str(O::versionText, DisplaySettings::kVersionMax);
+    s.saveWithoutAsking = r.u8(O::saveWithoutAsking) == 1;
+    s.saveAsPlainText = r.u8(O::saveAsPlainText) == 1;
+    s.autoExpandCatalog = r.u8(O::autoExpandCatalog) == 1;
+}
+
+void encodeFields(const DisplaySettings& s, std::string& bytes) {
+    RecordWriter w(bytes);
+    RecordReader r(bytes);
+    w.u32(O::mainColor, s.mainColor);
+    w.u32(O::editorBackground, s.editorBackground);
+    w.u32(O::listBackground, s.listBackground);
+    w.u32(O::menuBackground, s.menuBackground);
+    w.u32(O::menuSelectedBackground, s.menuSelectedBackground);
+    w.u32(O::menuTextColor, s.menuTextColor);
+    w.u32(O::menuSelectedTextColor, s.menuSelectedTextColor);
+    w.u32(O::buttonColor, s.buttonColor);
+    w.str(O::catalogFontName, DisplaySettings::kFontNameMax, s.catalogFontName);
+    w.i32(O::catalogFontSize, s.catalogFontSize);
+    w.i32(O::catalogFontColor, s.catalogFontColor);
+    w.str(O::versionText, DisplaySettings::kVersionMax, s.versionText);
+    // Flag bytes other than 0/1 are kept when the flag's meaning did not change.
+    auto flag = [&](std::size_t off, bool v) {
+        if ((r.u8(off) == 1) != v) w.u8(off, v ? 1 : 0);
+    };
+    flag(O::saveWithoutAsking, s.saveWithoutAsking);
+    flag(O::saveAsPlainText, s.saveAsPlainText);
+    flag(O::autoExpandCatalog, s.autoExpandCatalog);
+}
+
+} // namespace
+
+DisplaySettings::DisplaySettings() : catalogFontName(gbk::fromUtf8("宋体")), versionText(kVersion) {
+    encodeFields(*this, bytes);
+}
+
+DisplaySettings decodeDisplaySettings(std::string_view fileContent) {
+    DisplaySettings s;
+    if (fileContent.size() <= DisplaySettings::kMinUsableFileSize) return s;
+    std::size_t n = std::min(fileContent.size(), DisplaySettings::kSize);
+    std::copy_n(fileContent.begin(), n, s.bytes.begin());
+    decodeFields(s);
+    // A menu text colour equal to its background would make the menu unreadable.
+    if (s.menuTextColor == s.menuBackground)
+        s.menuTextColor = s.menuBackground == kWinBlack ? kWinWhite : kWinBlack;
+    s.versionText = kVersion;
+    return s;
+}
+
+std::string encodeDisplaySettings(const DisplaySettings& s) {
+    std::string bytes = s.bytes;
+    bytes.resize(DisplaySettings::kSize, '\0');
+    encodeFields(s, bytes);
+    return bytes;
+}
+
+fs::path displaySettingsFile(const fs::path& bookFolder) {
+    return bookFolder / "db" / "upset" / "booksoftinis";
+}
+
+DisplaySettings readsoftinis(const fs::path& file) {
+    try {
+        std::string content;
+        if (!fileutil::readFile(file, content)) return DisplaySettings();
+        return decodeDisplaySettings(content);
+    } catch (...) {
+        return DisplaySettings();
+    }
+}
+
+Status savesoftinis(const DisplaySettings& s, const fs::path& bookFolder) {
+    try {
+        return fileutil::writeFileAtomic(displaySettingsFile(bookFolder), encodeDisplaySettings(s));
+    } catch (const std::exception& e) {
+        return Status::error(e.what());
+    }
+}
+
+} // namespace qk

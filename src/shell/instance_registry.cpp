@@ -1,0 +1,66 @@
+#include "shell/instance_registry.h"
+
+#include <charconv>
+#include <string>
+
+#include "shell/gbk.h"
+#include "shell/ini_file.h"
+
+namespace fs = std::filesystem;
+
+namespace qk {
+namespace {
+
+// The link target of /proc/<pid>/exe, less the " (deleted)" mark a replaced program file gets.
+std::string programOf(const fs::path& procEntry) {
+    std::error_code ec;
+    std::string target = fs::read_symlink(procEntry / "exe", ec).string();
+    if (ec) return {};
+    const std::string deleted = " (deleted)";
+    if (target.size() > deleted.size() &&
+        target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
+        target.resize(target.size() - deleted.size());
+    return target;
+}
+
+std::optional<long> parsePid(const std::string& text) {
+    std::string t = gbk::trim(text);
+    long pid = 0;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), pid);
+    if (ec != std::errc() || p != t.data() + t.size() || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+} // namespace
+
+bool isLiveInstance(long pid) {
+    if (pid <= 0) return false;
+    fs::path entry = fs::path("/proc") / std::to_string(pid);
+    std::error_code ec;
+    if (!fs::is_directory(entry, ec)) return false;
+    std::string theirs = programOf(entry);
+    std::string ours = programOf("/proc/self");
+    return !theirs.empty() && theirs == ours;
+}
+
+bool registerInstance(const fs::path& registryFile, std::string_view keyGbk, long pid) {
+    return writeinifile(registryFile, kWindowRegistrySection, keyGbk, std::to_string(pid));
+}
+
+std::optional<long> lookupInstance(const fs::path& registryFile, std::string_view keyGbk,
+                                   const LivenessTest& isLive) {
+    IniFile ini = IniFile::load(registryFile);
+    if (!ini.hasKey(kWindowRegistrySection, keyGbk)) return std::nullopt;
+    std::optional<long> pid = parsePid(ini.value(kWindowRegistrySection, keyGbk));
+    if (pid && isLive && isLive(*pid)) return pid;
+    deleteinifile(registryFile, kWindowRegistrySection, keyGbk);
+    return std::nullopt;
+}
+
+void unregisterInstance(const fs::path& registryFile, std::string_view keyGbk, long pid) {
+    std::optional<long> current =
+        parsePid(readinifile(registryFile, kWindowRegistrySection, keyGbk, ""));
+    if (current && *current == pid) deleteinifile(registryFile, kWindowRegistrySection, keyGbk);
+}
+
+} // namespace qk

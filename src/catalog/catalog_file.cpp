@@ -1,0 +1,275 @@
+#include "catalog/catalog_file.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "catalog/tree_text.h"
+#include "shell/delphi_time.h"
+#include "shell/file_util.h"
+#include "shell/record_codec.h"
+#include "store/packing/image.h"
+#include "store/packing/stream.h"
+
+namespace fs = std::filesystem;
+
+namespace qk::catalog {
+
+std::string catalogFileName(std::string_view catalogNumber) {
+    std::string name = "mltreefile";
+    if (!catalogNumber.empty() && catalogNumber != "0") name += catalogNumber;
+    return name;
+}
+
+namespace {
+
+void appendI32(std::string& out, std::int32_t v) {
+    char b[4];
+    RecordWriter(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(b), 4)).i32(0, v);
+    out.append(b, 4);
+}
+
+// Appends the packed tree text and the records of `tree`; returns the packed text's length.
+std::int32_t appendTree(std::string& out, const CatalogTree& tree, const pack::Scheme& scheme) {
+    std::string packed = pack::packImage(writeTreeText(tree), scheme);
+    out += packed;
+    const auto& order = tree.order();
+    out.reserve(out.size() + order.size() * kRecordSize);
+    for (const CatalogNode* n : order)
+        out += n->record().view();
+    return static_cast<std::int32_t>(packed.size());
+}
+
+LoadResult damaged(std::string why) {
+    return {-1, "catalog data is damaged: " + why, false};
+}
+
+// Bounded reader over the inner image: every length and count is checked against what is left.
+class InnerCursor {
+public:
+    explicit InnerCursor(std::string_view data) : data_(data) {}
+    std::size_t left() const { return data_.size() - pos_; }
+    bool take(std::size_t n, std::string_view& out) {
+        if (n > left()) return false;
+        out = data_.substr(pos_, n);
+        pos_ += n;
+        return true;
+    }
+    bool i32(std::int32_t& v) {
+        std::string_view b;
+        if (!take(4, b)) return false;
+        v = RecordReader(b).i32(0);
+        return true;
+    }
+
+private:
+    std::string_view data_;
+    std::size_t pos_ = 0;
+};
+
+// Reads one tree section (packed text + records) into `tree`.
+LoadResult readTreeSection(InnerCursor& cur, std::int32_t textLength, std::int32_t count,
+                           std::int32_t recordSize, std::int32_t uploadPrefix,
+                           const pack::Scheme& scheme, CatalogTree& tree, const char* what) {
+    if (textLength < 0) return damaged(std::string(what) + " text length is negative");
+    if (count < 0) return damaged(std::string(what) + " entry count is negative");
+    std::string_view packed;
+    if (!cur.take(static_cast<std::size_t>(textLength), packed))
+        return damaged(std::string(what) + " text runs past the end");
+    std::string text;
+    if (!packed.empty()) {
+        Status st = pack::unpackImage(packed, scheme, text);
+        if (!st) return {-1, st.message(), false};
+    }
+    std::size_t need = static_cast<std::size_t>(count) * static_cast<std::size_t>(recordSize);
+    if (need > cur.left()) return damaged(std::string(what) + " records run past the end");
+    // Records are attached by position, so text and records must describe the same nodes.
+    if (countTreeTextLines(text) != static_cast<std::size_t>(count))
+        return damaged(std::string(what) + " text and record count disagree");
+    readTreeText(text, tree);
+    const auto& order = tree.order();
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string_view raw;
+        cur.take(static_cast<std::size_t>(recordSize), raw);
+        EntryRecord r = EntryRecord::fromBytes(raw);
+        if (i < uploadPrefix) r.setOnServer(1);
+        r.upgradeVersion();
+        r.clearRunFlags();
+        order[static_cast<std::size_t>(i)]->record() = r;
+    }
+    return {1, {}, false};
+}
+
+} // namespace
+
+std::string composeInnerImage(BookHeader& header, const CatalogTree& tree, const CatalogTree* bin,
+                              std::int32_t uploadPrefix, const pack::Scheme& scheme) {
+    std::string out;
+    out.reserve(4 + kBookHeaderSize + tree.size() * kRecordSize + 4096);
+    appendI32(out, static_cast<std::int32_t>(kBookHeaderSize));
+    out.append(kBookHeaderSize, '\0'); // the header is written last, with the final lengths
+    header.setTreeTextLength(appendTree(out, tree, scheme));
+    header.setEntryCount(static_cast<std::int32_t>(tree.size()));
+    header.setRecordSize(static_cast<std::int32_t>(kRecordSize));
+    bool withBin = bin && !bin->empty();
+    header.setBinCount(withBin ? static_cast<std::int32_t>(bin->size()) : 0);
+    header.setBinTextLength(withBin ? appendTree(out, *bin, scheme) : 0);
+    header.setUploadPrefix(uploadPrefix);
+    std::copy(header.bytes().begin(), header.bytes().end(), out.begin() + 4);
+    return out;
+}
+
+std::string composeCatalogFile(std::string_view innerImage, double time,
+                               const pack::Scheme& scheme) {
+    std::string out(kCatalogPrefixSize, '\0');
+    RecordWriter w(out);
+    w.u8(0, kCatalogFormat);
+    w.f64(1, time);
+    out += pack::packStream(innerImage, scheme);
+    return out;
+}
+
+LoadResult unpackInnerImage(std::string_view fileBytes, const pack::Scheme& scheme,
+                            std::string& inner) {
+    if (fileBytes.empty()) return {0, "the catalog file is empty", false};
+    auto format = static_cast<std::uint8_t>(fileBytes[0]);
+    if (format > kNotACatalogAbove) return {0, {}, false};
+    if (format > kCatalogFormat) return {0, kMsgNeedsUpgrade, false};
+    if (fileBytes.size() < kCatalogPrefixSize) return damaged("the file is truncated");
+    std::string_view stream = fileBytes.substr(kCatalogPrefixSize);
+    if (stream.empty()) return {0, "the catalog file holds no data", false};
+    Status st = pack::unpackStream(stream, scheme, inner);
+    if (!st) return {-1, st.message(), false};
+    return {1, {}, false};
+}
+
+LoadResult parseCatalogFile(std::string_view fileBytes, const pack::Scheme& scheme,
+                            ParsedCatalog& out, const ParseOptions& options) {
+    std::string inner;
+    LoadResult r = unpackInnerImage(fileBytes, scheme, inner);
+    if (r.code != 1) return r;
+    out.format = static_cast<std::uint8_t>(fileBytes[0]);
+    out.time = RecordReader(fileBytes).f64(1);
+
+    InnerCursor cur(inner);
+    std::int32_t headerLength = 0;
+    if (!cur.i32(headerLength)) return damaged("no book header");
+    std::string_view headerBytes;
+    if (headerLength < 0 || !cur.take(static_cast<std::size_t>(headerLength), headerBytes))
+        return damaged("bad book header length");
+    out.header = BookHeader::fromBytes(headerBytes);
+
+    std::int32_t recordSize = out.header.recordSize();
+    if (recordSize > static_cast<std::int32_t>(kRecordSize)) return {0, kMsgProgramTooOld, true};
+    if (recordSize < 0) return damaged("negative record size");
+
+    std::int32_t prefix = options.applyUploadPrefix ? out.header.uploadPrefix() : 0;
+    r = readTreeSection(cur, out.header.treeTextLength(), out.header.entryCount(), recordSize,
+                        prefix, scheme, out.tree, "catalog");
+    if (r.code != 1) return r;
+    if (options.readRecycleBin && out.header.binCount() > 0) {
+        // The upload prefix counts catalog entries; it says nothing about the bin.
+        r = readTreeSection(cur, out.header.binTextLength(), out.header.binCount(), recordSize, 0,
+                            scheme, out.bin, "recycle bin");
+        if (r.code != 1) return r;
+    }
+    return {1, {}, false};
+}
+
+Status savemldata(CatalogBook& book, const CatalogLocation& where, std::int32_t uploadPrefix,
+                  std::uint64_t* written) {
+    if (written) *written = 0;
+    if (!book.catalogChanged && uploadPrefix == 0) return {};
+
+    std::string name = catalogFileName(where.catalogNumber);
+    fs::path file = where.workingFolder / name;
+    std::error_code ec;
+
+    // One backup per month: the first save of the month keeps the catalog as it was.
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > kBackupMinSize && !ec &&
+        !where.backupFolder.empty()) {
+        double now = where.now != 0 ? where.now : dtime::now();
+        fs::path backup = where.backupFolder / (dtime::format(now, "yyyymm") + name);
+        if (!fs::exists(backup, ec) && fileutil::ensureDir(where.backupFolder))
+            fs::copy_file(file, backup, fs::copy_options::skip_existing, ec);
+        // A failed backup must not stop the save itself; the catalog is still written safely.
+    }
+
+    pack::Scheme scheme(book.keys);
+    BookHeader header = book.header;
+    std::string inner =
+        composeInnerImage(header, book.tree, &book.recycleBin, uploadPrefix, scheme);
+    double base = book.catalogTime != 0 ? book.catalogTime : dtime::now();
+    double time = base + dtime::kSaveStep;
+    std::string bytes = composeCatalogFile(inner, time, scheme);
+    // Written to name + "~A" and renamed into place: a failure leaves the old catalog intact.
+    if (Status st = fileutil::writeFileAtomic(file, bytes); !st) return st;
+
+    book.header = header;
+    book.catalogTime = time;
+    book.catalogChanged = false;
+    if (written) *written = bytes.size() - kCatalogPrefixSize;
+    return {};
+}
+
+Status savesqmldata(CatalogBook& book, const fs::path& file) {
+    if (book.bookmarks.empty()) {
+        std::error_code ec;
+        fs::remove(file, ec);
+        if (ec) return Status::error("cannot delete " + file.string() + ": " + ec.message());
+        return {};
+    }
+    pack::Scheme scheme(book.keys);
+    BookHeader header;
+    std::string inner = composeInnerImage(header, book.bookmarks, nullptr, 0, scheme);
+    return fileutil::writeFileAtomic(file, composeCatalogFile(inner, dtime::now(), scheme));
+}
+
+LoadResult iniloadtree(CatalogBook& book, const fs::path& file, CatalogTree& target,
+                       int catalogNumber) {
+    bool isBookmarks = &target == &book.bookmarks;
+    bool isBookTree = &target == &book.tree;
+    if (!isBookmarks) book.loadedFiles.push_back(file);
+
+    std::string bytes;
+    if (!fileutil::readFile(file, bytes)) return {0, "cannot read " + file.string(), false};
+
+    // In reader mode only the start catalog fills the tree; the others are joined onto it.
+    bool intoTarget = isBookmarks || !book.readerMode || catalogNumber == book.startNumber;
+    ParseOptions options;
+    options.readRecycleBin = isBookTree && !book.readerMode;
+    ParsedCatalog parsed;
+    LoadResult r = parseCatalogFile(bytes, pack::Scheme(book.keys), parsed, options);
+    if (r.code != 1) return r;
+
+    if (intoTarget) {
+        target.adopt(parsed.tree);
+        if (!isBookmarks) {
+            book.header = parsed.header;
+            book.catalogTime = parsed.time;
+        }
+    } else {
+        CatalogNode* anchor = target.lastTopLevel();
+        for (int d = 0; anchor && d < parsed.header.joinDepth() && anchor->hasChildren(); ++d)
+            anchor = anchor->lastChild();
+        target.adoptAsChildren(parsed.tree, anchor);
+    }
+    if (options.readRecycleBin) {
+        // A bin left from another book must not be saved into this one.
+        if (parsed.header.binCount() > 0)
+            book.recycleBin.adopt(parsed.bin);
+        else
+            book.recycleBin.clear();
+    }
+    return {1, {}, false};
+}
+
+Status renameBadCatalog(const fs::path& file) {
+    fs::path bad = file;
+    bad += "err";
+    std::error_code ec;
+    fs::rename(file, bad, ec);
+    if (ec) return Status::error("cannot rename " + file.string() + ": " + ec.message());
+    return {};
+}
+
+} // namespace qk::catalog

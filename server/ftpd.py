@@ -11,6 +11,8 @@ import hmac
 import os
 import sqlite3
 import sys
+import time
+import urllib.parse
 
 from pyftpdlib.authorizers import AuthenticationFailed, DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -30,17 +32,25 @@ class AccountAuthorizer(DummyAuthorizer):
     def _lookup(self, username):
         if not os.path.exists(self.db_path):
             return None
-        con = sqlite3.connect("file:%s?mode=ro" % self.db_path, uri=True, timeout=10)
+        # "#" in the folder name must be quoted in a URI.
+        uri = "file:%s?mode=ro" % urllib.parse.quote(os.path.abspath(self.db_path))
+        try:
+            con = sqlite3.connect(uri, uri=True, timeout=10)
+        except sqlite3.Error:
+            return None
         try:
             return con.execute(
                 "SELECT ftppass, usedtime, state FROM accounts WHERE ftpuser = ?", (username,)
             ).fetchone()
+        except sqlite3.Error:
+            return None
         finally:
             con.close()
 
     def validate_authentication(self, username, password, handler):
         row = self._lookup(username)
-        ok = row is not None and row[2] == "active" and row[0] != ""
+        ok = (row is not None and row[2] == "active" and row[0] != ""
+              and (row[1] == "2000-01-01" or row[1] >= time.strftime("%Y-%m-%d")))
         # Compare even when unknown, so timing does not tell which names exist.
         if not hmac.compare_digest((row[0] if row else "x").encode(), password.encode()) or not ok:
             raise AuthenticationFailed("Authentication failed.")

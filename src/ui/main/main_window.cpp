@@ -1,16 +1,377 @@
 #include "ui/main/main_window.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QSessionManager>
+#include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTreeView>
+#include <algorithm>
+#include <unistd.h>
+
+#include "appearance/language_file.h"
+#include "shell/delphi_time.h"
+#include "shell/error_log.h"
+#include "shell/file_util.h"
+#include "shell/ini_file.h"
+#include "shell/instance_registry.h"
+#include "shell/line_list_file.h"
+#include "shell/safe_path.h"
+#include "ui/app/gbk_text.h"
+#include "ui/app/notices.h"
+#include "ui/app/program_texts.h"
+#include "ui/drop/drop_window.h"
+#include "ui/main/catalog_pane.h"
+#include "ui/main/content_area.h"
+#include "ui/main/control_texts.h"
 
 namespace qk::ui {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setObjectName("Form1");
-    auto* version = new QLabel(QStringLiteral("版本：2.4.3"), this);
-    version->setObjectName("StatusBarVersion");
-    statusBar()->addPermanentWidget(version);
+namespace {
+
+constexpr int kTreeItemHeight = 20;
+
+// Converts a Windows colour value 0x00BBGGRR.
+QColor fromWinColor(std::uint32_t value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+// A per-book scratch subfolder; nothing when the book id is not a plain single name.
+std::filesystem::path bookSubfolder(const std::filesystem::path& parent, const std::string& id) {
+    if (id.empty()) return {};
+    auto path = safepath::resolveInside(parent, id);
+    if (!path || path->parent_path() != parent) return {};
+    return *path;
+}
+
+} // namespace
+
+MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
+    : QMainWindow(parent), drop_(dropWindow) {
+    notices_ = std::make_unique<Notices>(messages_, this);
+    buildWindow();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildWindow() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(texts::applicationTitle());
+    // The program ends through the drop window, never because this window closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("Splitter1"));
+    catalog_ = new CatalogPane(splitter_);
+    content_ = new ContentArea(splitter_);
+    splitter_->addWidget(catalog_);
+    splitter_->addWidget(content_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({260, 740});
+    setCentralWidget(splitter_);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    versionPanel_ = new QLabel(statusBar());
+    versionPanel_->setObjectName(QStringLiteral("StatusBar1Version"));
+    versionPanel_->setTextFormat(Qt::PlainText);
+    versionPanel_->setText(texts::versionPanel());
+    statusBar()->addWidget(versionPanel_);
     resize(1000, 700);
+}
+
+StartupResult MainWindow::formCreate(const StartOptions& options) {
+    // 1. A clean state.
+    state_ = MainState{};
+    state_.commandLine = options.commandLine;
+    state_.searchMode = 0;
+    state_.serverPathWord = toGbk(texts::serverPathWord());
+    versionPanel_->setText(texts::versionPanel());
+
+    // 2. Folders. Without a private scratch folder nothing can be unpacked safely.
+    const Status folderStatus = blini(options.programFile, folders_);
+    notices_->setHome(folders_.home);
+    notices_->setSupportAddress(supportAddress(programSettingsFile(folders_)));
+    if (drop_) drop_->setUserSettingsFile(userSettingsFile(folders_));
+
+    // 4. Built-in texts; the language file may replace them at step 10.
+    Forminia();
+    if (!folderStatus) {
+        notices_->reportError(0, toGbk(QString::fromStdString(folderStatus.message())));
+        return StartupResult::Failed;
+    }
+
+    // 5./6. A linked book or a book program opens its book in reader mode.
+    if (state_.commandLine.hasLinkedBook) {
+        state_.readerMode = true;
+        state_.bookAddress = state_.commandLine.linkedBook;
+        if (Status s = enterReaderForm(folders_); !s) {
+            notices_->reportError(0, toGbk(QString::fromStdString(s.message())));
+            return StartupResult::Failed;
+        }
+        if (openLinkedBook()) return StartupResult::Ready;
+    } else if (openAttachedBook()) {
+        return StartupResult::Ready;
+    }
+
+    StartupSteps steps(
+        [this](int step, const std::string& text) { reportStepFailure(step, text); });
+    StartupResult result = StartupResult::Ready;
+
+    // 7.
+    steps.run(200, [this] { registerHotKey(); });
+    // 8.
+    steps.run(202, [this] { hookActivationEvents(); });
+    // 9.
+    steps.run(204, [this] { detectViewers(); });
+    // 10.
+    steps.run(206, [this] { fileini(); });
+    steps.run(207, [this] { filestartini(); });
+    steps.run(208, [this] { loadlang(languageFile(folders_)); });
+    // 11.
+    steps.run(209, [this] { catalog_->setItemHeight(kTreeItemHeight); });
+    // 12. Started from inside an unpacked archive: the files would vanish with it.
+    steps.run(210, [this, &result] {
+        if (!state_.catalogLoaded && folders_.insideTemp) {
+            notices_->mymessage(texts::insideArchive());
+            result = StartupResult::CloseForm;
+        }
+    });
+    if (result == StartupResult::CloseForm) return result;
+    // 13.-16.
+    steps.run(211, [this] { showStartSplash(); });
+    steps.run(212, [this] {
+        if (!state_.catalogLoaded) loadTitlePicture();
+    });
+    steps.run(213, [this] {
+        if (!state_.readerMode) loadToolButtonPictures(folders_.settings / "inid.files" / "btpic");
+    });
+    steps.run(214, [this] { showLoginWindow(); });
+    if (steps.failed()) return StartupResult::Failed;
+
+    // 17.
+    initMenus();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::answerShutdownQuery);
+    return result;
+}
+
+void MainWindow::reportStepFailure(int step, const std::string& text) {
+    notices_->reportError(step, toGbk(QString::fromStdString(text)));
+}
+
+void MainWindow::Forminia() {
+    const std::string download =
+        readinifile(programSettingsFile(folders_), kSupportSection, appearance::kDownloadAddressKey,
+                    appearance::kDefaultDownloadAddress);
+    messages_ = appearance::MessageTable::defaults(download);
+    messages_.setCaption(noticeCaptionGbk());
+    captions_ = appearance::Captions::defaults();
+    applyControlTexts(this, captions_.assignments());
+}
+
+void MainWindow::registerHotKey() {
+    if (hotKey_) return;
+    // Ctrl+N belongs to the drop window; it works in every window of the program.
+    hotKey_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    hotKey_->setObjectName(QStringLiteral("myhotkey"));
+    hotKey_->setContext(Qt::ApplicationShortcut);
+}
+
+void MainWindow::unregisterHotKeys() {
+    delete hotKey_;
+    hotKey_ = nullptr;
+}
+
+void MainWindow::fileini() {
+    catalog_->clear();
+    content_->clear();
+    state_.entryModified = false;
+    state_.catalogChanged = false;
+    state_.currentEntry = -1;
+    state_.catalogLoaded = false;
+    applyBookFonts();
+    if (!state_.readerMode) filestartini();
+}
+
+void MainWindow::filestartini() {
+    start_ = newBookStartSettings(dtime::now());
+}
+
+void MainWindow::applyBookFonts() {
+    QTreeView* tree = catalog_->catalogTree();
+    QFont font = tree->font();
+    if (!display_.catalogFontName.empty()) font.setFamily(fromGbk(display_.catalogFontName));
+    if (display_.catalogFontSize > 0) font.setPointSize(display_.catalogFontSize);
+    tree->setFont(font);
+    QPalette colours = tree->palette();
+    colours.setColor(QPalette::Base, fromWinColor(display_.listBackground));
+    colours.setColor(QPalette::Text,
+                     fromWinColor(static_cast<std::uint32_t>(display_.catalogFontColor)));
+    tree->setPalette(colours);
+}
+
+bool MainWindow::loadlang(const std::filesystem::path& file) {
+    const appearance::LanguageResult result = appearance::loadlang(file, messages_, captions_);
+    if (!result.loaded) return false;
+    state_.foreignLanguage = true;
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(appearance::kForeignAppTitle));
+    applyControlTexts(this, captions_.assignments());
+    applyControlTexts(this, result.controls);
+    return true;
+}
+
+void MainWindow::bringToFront() {
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::takeForwardedCommandLine(const CommandLine& commandLine) {
+    bringToFront();
+    // Opening the linked book or going to the start entry comes with the online reading work;
+    // the running copy keeps its own book.
+    (void)commandLine;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    try {
+        flushEditorIntoEntry();
+        if (state_.entryModified) askSaveModifiedEntry();
+        if (state_.changesNotUploaded == 1 && askUploadPendingChanges()) {
+            event->ignore();
+            return;
+        }
+        if (closeOpenDocument()) {
+            event->accept();
+            return;
+        }
+    } catch (...) {
+        // A failed question must not keep the program from ending.
+    }
+    event->ignore();
+    if (drop_) drop_->startCloseTimer();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    catalog_->show();
+    closeStartingSplash();
+}
+
+void MainWindow::answerShutdownQuery(QSessionManager& manager) {
+    // Refuse only while changes wait for the upload: they would be lost otherwise.
+    if (!state_.catalogLoaded || state_.changesNotUploaded != 1) return;
+    if (!manager.allowsInteraction()) return;
+    manager.cancel();
+    notices_->mymessage(texts::refuseShutdown());
+    manager.release();
+    if (drop_) drop_->show();
+}
+
+void MainWindow::linkclosewz() {
+    // Web-page associations changed during the run come with the external viewers work.
+}
+
+void MainWindow::deleteallfile() {
+    // 1. This window's line in the instance registry.
+    const std::string& key = state_.readerMode ? state_.bookAddress : state_.userName;
+    if (!key.empty() && !folders_.tempData.empty())
+        unregisterInstance(windowRegistryFile(folders_), key, static_cast<long>(::getpid()));
+
+    // 2.-4.
+    releaseRunResources();
+
+    // 5. The run's scratch files. Failures never stop the program's end.
+    if (folders_.tempWork.empty() || folders_.tempData.empty()) return;
+    std::error_code ec;
+    if (auto work = bookSubfolder(folders_.tempWork, state_.bookId); !work.empty())
+        std::filesystem::remove_all(work, ec);
+    fileutil::removeQuietly(folders_.tempData / "rtf.tmp");
+    fileutil::removeQuietly(folders_.tempData / "htmtmp.mht");
+    if (!state_.pageEditing) {
+        if (auto data = bookSubfolder(folders_.tempData, state_.bookId); !data.empty()) {
+            std::filesystem::remove_all(data, ec);
+            const auto list = folders_.tempData / "filebak";
+            const auto lines = readLineList(list);
+            if (std::find(lines.begin(), lines.end(), state_.bookId) == lines.end())
+                putsoftinidata(list, state_.bookId, LineListOp::Append);
+        }
+    }
+}
+
+// --- Hooks of later work -------------------------------------------------------------------
+
+bool MainWindow::openLinkedBook() {
+    // Opening an online book comes with the download work. Until then the start goes on.
+    return false;
+}
+
+bool MainWindow::openAttachedBook() {
+    // Books attached to a program file come with the book-program export.
+    return false;
+}
+
+void MainWindow::hookActivationEvents() {
+    // The external viewers follow QGuiApplication::applicationStateChanged once they exist.
+}
+
+void MainWindow::detectViewers() {
+    // Comes with the display dispatcher (which outside program opens which document type).
+}
+
+void MainWindow::showStartSplash() {
+    // Comes with the book settings that ask for it.
+}
+
+void MainWindow::loadTitlePicture() {
+    // Comes with skins and interface pictures.
+}
+
+void MainWindow::loadToolButtonPictures(const std::filesystem::path& folder) {
+    // Comes with skins and interface pictures.
+    (void)folder;
+}
+
+void MainWindow::showLoginWindow() {
+    // Comes with login and user rights.
+}
+
+void MainWindow::initMenus() {
+    // The menus come with the catalog editing and reading work.
+}
+
+void MainWindow::flushEditorIntoEntry() {
+    // Comes with saving and loading entry content.
+}
+
+void MainWindow::askSaveModifiedEntry() {
+    // Comes with saving and loading entry content (the "目录:…的内容已修改，是否保存?" question).
+}
+
+bool MainWindow::askUploadPendingChanges() {
+    // Comes with the upload work ("修改的内容还没有上传，是否上传？").
+    return false;
+}
+
+bool MainWindow::closeOpenDocument() {
+    // Comes with the external viewers and page editing.
+    return false;
+}
+
+void MainWindow::closeStartingSplash() {
+    // The "starting" splash comes with opening an online book.
+}
+
+void MainWindow::releaseRunResources() {
+    // Lists, the export scratch folder, PDF viewers, the office converter and the scratch files
+    // handed to outside viewers come with their own work.
 }
 
 } // namespace qk::ui

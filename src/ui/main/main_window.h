@@ -1,14 +1,125 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <filesystem>
+#include <memory>
+
+#include "appearance/captions.h"
+#include "appearance/message_table.h"
+#include "shell/command_line.h"
+#include "shell/display_settings.h"
+#include "shell/folders.h"
+#include "shell/start_settings.h"
+#include "ui/app/startup_steps.h"
+#include "ui/main/main_state.h"
+
+class QLabel;
+class QShortcut;
+class QSessionManager;
+class QSplitter;
 
 namespace qk::ui {
 
-// The visible book window: a thin facade that assembles the area objects.
+class CatalogPane;
+class ContentArea;
+class DropWindow;
+class Notices;
+
+// The main window (TForm1): a thin facade that assembles the area objects (catalog pane,
+// content area) and holds the run's state, folders, message table and captions. Closing it only
+// asks the drop window to end the program.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    struct StartOptions {
+        std::filesystem::path programFile;
+        CommandLine commandLine;
+    };
+
+    explicit MainWindow(DropWindow* dropWindow, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // `FormCreate`: works out the folders, fills the texts, enters the empty state and runs the
+    // start-up steps. Anything but Ready means the program is to end.
+    StartupResult formCreate(const StartOptions& options);
+
+    // The empty state: no book, nothing shown, flags reset.
+    void fileini();
+    // Prepares the start record of a new book (a new GUID and notes file name).
+    void filestartini();
+    // Applies the language file when it exists; true when it was loaded.
+    bool loadlang(const std::filesystem::path& file);
+
+    // Steps of the program's end, called by the drop window's close.
+    void linkclosewz();
+    void deleteallfile();
+    void unregisterHotKeys();
+
+    // Shows the window and brings it to the front (a second start handed over).
+    void bringToFront();
+    // A second start handed over its command line.
+    void takeForwardedCommandLine(const CommandLine& commandLine);
+
+    MainState& state() { return state_; }
+    const MainState& state() const { return state_; }
+    const FolderSet& folders() const { return folders_; }
+    const appearance::MessageTable& messages() const { return messages_; }
+    const appearance::Captions& captions() const { return captions_; }
+    const DisplaySettings& displaySettings() const { return display_; }
+    const StartSettings& startSettings() const { return start_; }
+    Notices& notices() { return *notices_; }
+    CatalogPane* catalogPane() const { return catalog_; }
+    ContentArea* contentArea() const { return content_; }
+    QLabel* versionPanel() const { return versionPanel_; }
+    bool hotKeyRegistered() const { return hotKey_ != nullptr; }
+
+    // Runs the close without the window being shown (the failed-start path and tests).
+    void requestClose() { close(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override; // FormClose
+    void showEvent(QShowEvent* event) override;   // FormShow
+
+private:
+    void buildWindow();
+    void Forminia();
+    void registerHotKey();
+    void applyBookFonts();
+    void answerShutdownQuery(QSessionManager& manager);
+    void reportStepFailure(int step, const std::string& text);
+
+    // Hooks of work that comes with later parts of the program. Each does nothing yet.
+    bool openLinkedBook();       // reader mode from a linked book address: true to stop
+    bool openAttachedBook();     // a book program with an attached book: true to stop
+    void hookActivationEvents(); // external viewers follow the application's activation
+    void detectViewers();        // which outside programs open which document types
+    void showStartSplash();      // the book's start splash
+    void loadTitlePicture();     // the window-title picture of the program
+    void loadToolButtonPictures(const std::filesystem::path& folder);
+    void showLoginWindow();         // the login window
+    void initMenus();               // menus and, in reader mode, the book's window picture
+    void flushEditorIntoEntry();    // FormClose 1
+    void askSaveModifiedEntry();    // FormClose 2
+    bool askUploadPendingChanges(); // FormClose 3: true cancels the close
+    bool closeOpenDocument();       // FormClose 4: true closes only the document
+    void closeStartingSplash();     // FormShow
+    void releaseRunResources();     // deleteallfile 2-4: lists, export folder, viewers
+
+    QPointer<DropWindow> drop_;
+    MainState state_;
+    FolderSet folders_;
+    appearance::MessageTable messages_;
+    appearance::Captions captions_;
+    DisplaySettings display_;
+    StartSettings start_;
+    std::unique_ptr<Notices> notices_;
+
+    QSplitter* splitter_ = nullptr;
+    CatalogPane* catalog_ = nullptr;
+    ContentArea* content_ = nullptr;
+    QLabel* versionPanel_ = nullptr;
+    QShortcut* hotKey_ = nullptr;
 };
 
 } // namespace qk::ui

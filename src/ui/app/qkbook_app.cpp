@@ -1,0 +1,137 @@
+#include "ui/app/qkbook_app.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+
+#include "shell/command_line.h"
+#include "shell/folders.h"
+#include "ui/app/program_texts.h"
+#include "ui/app/single_instance.h"
+#include "ui/app/termination_signals.h"
+#include "ui/chm/chm_window.h"
+#include "ui/drop/drop_window.h"
+#include "ui/main/main_window.h"
+
+namespace qk::ui {
+
+namespace {
+
+constexpr int kScreenshotDelayMs = 400;
+
+std::vector<std::string> toStdArgs(const QStringList& arguments) {
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(arguments.size()));
+    for (const QString& a : arguments)
+        out.push_back(a.toStdString());
+    return out;
+}
+
+// The updater variant is a copy of the program whose file name says so.
+bool isUpdaterVariant(const std::filesystem::path& programFile) {
+    return programFile.filename().string().find("qkpusoft") != std::string::npos;
+}
+
+} // namespace
+
+QkbookApp::QkbookApp(Options options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {}
+
+QkbookApp::~QkbookApp() {
+    // The windows go before the objects they signal to.
+    chm_.reset();
+    main_.reset();
+    drop_.reset();
+}
+
+QkbookApp::Options QkbookApp::parseOptions(const QStringList& applicationArguments,
+                                           std::filesystem::path programFile) {
+    Options options;
+    options.programFile = std::move(programFile);
+    for (qsizetype i = 1; i < applicationArguments.size(); ++i) {
+        const QString& a = applicationArguments[i];
+        if (a == QLatin1String("--screenshot") && i + 1 < applicationArguments.size()) {
+            options.screenshotFile = applicationArguments[++i];
+            continue;
+        }
+        options.arguments << a;
+    }
+    return options;
+}
+
+QkbookApp::Start QkbookApp::start() {
+    // 1.-2. One copy per user: a later start hands its command line over and ends.
+    std::filesystem::path temp;
+    if (Status s = makePrivateTempFolder(temp); !s) {
+        std::fprintf(stderr, "qkbook: %s\n", s.message().c_str());
+        exitCode_ = 1;
+        return Start::Failed;
+    }
+    const QString socketName = QString::fromStdString(
+        (temp /
+         SingleInstance::socketBaseName(isUpdaterVariant(options_.programFile)).toStdString())
+            .string());
+    instance_ = std::make_unique<SingleInstance>(socketName);
+    switch (instance_->claim(options_.arguments)) {
+    case SingleInstance::Role::HandedOver:
+        return Start::HandedOver;
+    case SingleInstance::Role::Failed:
+        // Still usable as a single copy; only the hand-over of later starts is lost.
+        std::fprintf(stderr, "qkbook: %s\n", instance_->errorString().toLocal8Bit().constData());
+        break;
+    case SingleInstance::Role::Primary:
+        break;
+    }
+
+    // 3.
+    QGuiApplication::setApplicationDisplayName(texts::applicationTitle());
+
+    // 4. Drop window, main window, CHM window, in this order.
+    drop_ = std::make_unique<DropWindow>();
+    main_ = std::make_unique<MainWindow>(drop_.get());
+    chm_ = std::make_unique<ChmWindow>();
+    drop_->setMainWindow(main_.get());
+    connect(drop_.get(), &DropWindow::programEnded, this, [this](int code) {
+        exitCode_ = code;
+        emit finished(code);
+    });
+    connect(instance_.get(), &SingleInstance::commandLineReceived, main_.get(),
+            [this](const QStringList& arguments) {
+                main_->takeForwardedCommandLine(parseArgs(toStdArgs(arguments)));
+            });
+    termination_ = std::make_unique<TerminationSignals>();
+    connect(termination_.get(), &TerminationSignals::received, this, [this](int) {
+        // Nobody is there to answer questions: end through the drop window's cleanup.
+        if (drop_ && !drop_->ended()) drop_->close();
+    });
+
+    MainWindow::StartOptions startOptions;
+    startOptions.programFile = options_.programFile;
+    startOptions.commandLine = parseArgs(toStdArgs(options_.arguments));
+    const StartupResult result = main_->formCreate(startOptions);
+
+    // 5.
+    if (result != StartupResult::Ready) {
+        drop_->setExitCode(1);
+        main_->requestClose();
+        return Start::Running;
+    }
+    main_->show();
+    if (!options_.screenshotFile.isEmpty())
+        QTimer::singleShot(kScreenshotDelayMs, this, &QkbookApp::takeScreenshot);
+    return Start::Running;
+}
+
+void QkbookApp::takeScreenshot() {
+    if (!main_) return;
+    const QPixmap picture = main_->grab();
+    if (!picture.save(options_.screenshotFile)) {
+        std::fprintf(stderr, "qkbook: cannot write %s\n",
+                     options_.screenshotFile.toLocal8Bit().constData());
+        drop_->setExitCode(1);
+    }
+    main_->requestClose();
+}
+
+} // namespace qk::ui

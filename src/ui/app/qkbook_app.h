@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+#include <memory>
+
+namespace qk::ui {
+
+class ChmWindow;
+class DropWindow;
+class MainWindow;
+class SingleInstance;
+class TerminationSignals;
+
+// The desktop program's entry: the single-instance test, the three long-lived windows and the
+// way the program ends.
+class QkbookApp : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        std::filesystem::path programFile;
+        QStringList arguments;  // after the program, without Qt's and our own options
+        QString screenshotFile; // grab the main window into this file after start, then end
+    };
+    enum class Start {
+        Running,    // run the event loop; `finished` tells when to stop
+        HandedOver, // another copy runs and took the command line; end now with 0
+        Failed,     // nothing could start; end now with exitCode()
+    };
+
+    explicit QkbookApp(Options options, QObject* parent = nullptr);
+    ~QkbookApp() override;
+
+    Start start();
+    int exitCode() const { return exitCode_; }
+
+    MainWindow* mainWindow() const { return main_.get(); }
+    DropWindow* dropWindow() const { return drop_.get(); }
+    ChmWindow* chmWindow() const { return chm_.get(); }
+    SingleInstance* instance() const { return instance_.get(); }
+
+    // The program's own options (removed from `arguments`): "--screenshot FILE".
+    static Options parseOptions(const QStringList& applicationArguments,
+                                std::filesystem::path programFile);
+
+signals:
+    // The drop window closed and cleaned up; the event loop may stop.
+    void finished(int exitCode);
+
+private:
+    void takeScreenshot();
+
+    Options options_;
+    int exitCode_ = 0;
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<TerminationSignals> termination_;
+    // Destroyed in reverse order: the main window before the drop window it points to.
+    std::unique_ptr<DropWindow> drop_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<ChmWindow> chm_;
+};
+
+} // namespace qk::ui

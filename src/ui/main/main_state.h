@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "shell/command_line.h"
+
+namespace qk::ui {
+
+// The run's state that the main window keeps for every area (texts GBK).
+struct MainState {
+    bool readerMode = false;
+    CommandLine commandLine;    // linked book address and start entry
+    std::string userName;       // login user (author mode)
+    std::string bookId;         // the open book; names the per-book scratch subfolders
+    std::string bookAddress;    // the book's server address (reader mode)
+    std::string serverPathWord; // server folder of the catalog files ("mldata")
+    int searchMode = 0;
+    bool catalogLoaded = false;
+    int currentEntry = -1;
+    bool entryModified = false;  // entry content modified
+    bool catalogChanged = false; // the next catalog save has work to do
+    int changesNotUploaded = 0;  // 1: changes wait for the upload
+    bool pageEditing = false;    // the book was opened for page editing
+    bool viewerOnly = false;     // the book is viewer-only: no edit tool buttons
+    bool foreignLanguage = false;
+    std::filesystem::path dialogFolder; // initial folder of the open and save dialogs
+};
+
+} // namespace qk::ui

@@ -1,12 +1,19 @@
 <?php
 // Registers a new program version and its download address. Only the book's author may:
-// the request must carry the session of an owner account of this book (cookie "qksid" or
-// "sid" from the login reply) and "userid" must name that account. Success contains "bookok".
+// "userid" must name an owner account of this book, proven either by that account's session
+// (cookie "qksid", or "sid" = the login reply's "qksid") or by its password in "psdw".
+// Success contains "bookok".
 require __DIR__ . '/conn1.inc';
 
 qk_run(function (): void {
     $db = qk_book_db();
     $user = qk_session_user($db, 'users', QK_BOOK_COOKIE, ['soft', 'web'], true);
+    if ($user === null && qk_get('psdw') !== '') {
+        $st = $db->prepare("SELECT * FROM users WHERE name = ? AND state = 'active'");
+        $st->execute([qk_get('userid')]);
+        $row = $st->fetch() ?: null;
+        $user = qk_check_password($row, qk_get('psdw')) ? $row : null;
+    }
     if ($user === null || $user['role'] !== 'owner' || qk_get('userid') !== $user['name']) {
         qk_answer(qk_param_text(['softupdate' => 'norights']));
         return;

@@ -383,8 +383,9 @@ class InjectionTest(unittest.TestCase):
                 for user, jf in [(inj, "1"), ("victim", inj), ("victim' OR '1'='1", "1")]:
                     body = a.get(STACK.book_url + "userlogin/jfdel.asp", [("userbh", user), ("jf", jf)])
                     self.assertNotEqual(param(body, "jfdel"), b"ok")
-                for key in ("softver", "dnpath", "bookid", "userid"):
-                    params = {"softver": "9.0", "dnpath": "http://x/y.exe", "bookid": "b", "userid": "victim"}
+                for key in ("softver", "dnpath", "bookid", "userid", "psdw"):
+                    params = {"softver": "9.0", "dnpath": "http://x/y.exe", "bookid": "b", "userid": "author",
+                              "psdw": "pass1234"}
                     params[key] = inj
                     self.assertNotIn(b"bookok", a.get(STACK.book_url + "softupdate/softupdate.asp",
                                                       list(params.items())))
@@ -556,6 +557,8 @@ class VersionTest(unittest.TestCase):
         self.assertNotIn(b"bookok", r.get(url, new + [("userid", "plain")]))
         self.assertNotIn(b"bookok", r.get(url, new + [("userid", "author")]))
         self.assertNotIn(b"bookok", Client().get(url, new + [("userid", "author")]))
+        self.assertNotIn(b"bookok", Client().get(url, new + [("userid", "author"), ("psdw", "wrong")]))
+        self.assertNotIn(b"bookok", Client().get(url, new + [("userid", "plain"), ("psdw", "pass1234")]))
         o = Client()
         o.login(reader_login_url(), "author", STACK.creds["password"])
         self.assertNotIn(b"bookok", o.get(url, [("softver", "2.5.0"), ("dnpath", "javascript:x"),
@@ -565,6 +568,11 @@ class VersionTest(unittest.TestCase):
         self.assertIn(b"bookok", o.get(url, new + [("userid", "author")]))
         self.assertEqual(param(o.get(check, [("softver", "2.4.3")]), "softpath"), b"http://127.0.0.1/book.exe")
         self.assertEqual(param(o.get(check, [("softver", "2.5.0")]), "softpath"), b"")
+        # The owner's password instead of a session.
+        later = [("softver", "2.6.0"), ("dnpath", "http://127.0.0.1/book2.exe"), ("bookid", "b1")]
+        self.assertIn(b"bookok", Client().get(url, later + [("userid", "author"),
+                                                            ("psdw", STACK.creds["password"])]))
+        self.assertEqual(param(o.get(check, [("softver", "2.5.0")]), "softpath"), b"http://127.0.0.1/book2.exe")
         r.login(reader_login_url(), "plain", "pass1234", softexit="1")
         o.login(reader_login_url(), "author", STACK.creds["password"], softexit="1")
 

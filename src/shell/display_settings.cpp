@@ -44,10 +44,13 @@ void encodeFields(const DisplaySettings& s, std::string& bytes) {
     w.u32(O::menuTextColor, s.menuTextColor);
     w.u32(O::menuSelectedTextColor, s.menuSelectedTextColor);
     w.u32(O::buttonColor, s.buttonColor);
-    w.str(O::catalogFontName, DisplaySettings::kFontNameMax, s.catalogFontName);
+    // Strings are rewritten only when changed, so an odd length byte read from a file survives.
+    if (r.str(O::catalogFontName, DisplaySettings::kFontNameMax) != s.catalogFontName)
+        w.str(O::catalogFontName, DisplaySettings::kFontNameMax, s.catalogFontName);
     w.i32(O::catalogFontSize, s.catalogFontSize);
     w.i32(O::catalogFontColor, s.catalogFontColor);
-    w.str(O::versionText, DisplaySettings::kVersionMax, s.versionText);
+    if (r.str(O::versionText, DisplaySettings::kVersionMax) != s.versionText)
+        w.str(O::versionText, DisplaySettings::kVersionMax, s.versionText);
     // Flag bytes other than 0/1 are kept when the flag's meaning did not change.
     auto flag = [&](std::size_t off, bool v) {
         if ((r.u8(off) == 1) != v) w.u8(off, v ? 1 : 0);

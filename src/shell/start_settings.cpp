@@ -23,8 +23,12 @@ void encodeFields(const StartSettings& s, std::string& bytes) {
     w.i32(O::windowHeight, s.windowHeight);
     w.i32(O::splashTime1, s.splashTime1);
     w.i32(O::splashTime2, s.splashTime2);
-    w.str(O::notesFileName, StartSettings::kNotesFileNameMax, s.notesFileName);
-    w.str(O::bookGuid, StartSettings::kGuidMax, s.bookGuid);
+    // Strings are rewritten only when changed, so an odd length byte read from a file survives.
+    RecordReader r(bytes);
+    if (r.str(O::notesFileName, StartSettings::kNotesFileNameMax) != s.notesFileName)
+        w.str(O::notesFileName, StartSettings::kNotesFileNameMax, s.notesFileName);
+    if (r.str(O::bookGuid, StartSettings::kGuidMax) != s.bookGuid)
+        w.str(O::bookGuid, StartSettings::kGuidMax, s.bookGuid);
 }
 
 } // namespace

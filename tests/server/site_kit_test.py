@@ -438,6 +438,9 @@ class RouterTest(unittest.TestCase):
         with open(os.path.join(STACK.book, "data", "x.php"), "w") as f:
             f.write("<?php echo 'ran'; ?>")
         os.symlink("/etc/passwd", os.path.join(STACK.book, "data", "outside.txt"))
+        os.makedirs(os.path.join(STACK.book, "data", "3"))
+        with open(os.path.join(STACK.book, "data", "3", "{A1-B2}.zip"), "wb") as f:
+            f.write(cls.blob)
 
     def raw(self, method, path, headers=None):
         c = http.client.HTTPConnection("127.0.0.1", STACK.http_port, timeout=30)
@@ -492,6 +495,9 @@ class RouterTest(unittest.TestCase):
                 status, h, body = self.raw("HEAD", path, {"Range": "bytes=0-14"})
                 self.assertEqual((status, h["Content-Length"], body), (206, "15", b""))
         self.assertEqual(self.raw("POST", "/books/author/data/blob.zip")[0], 405)
+        # Entry ids hold braces; the program percent-encodes them.
+        status, h, body = self.raw("GET", "/books/author/data/3/%7BA1-B2%7D.zip", {"Range": "bytes=0-14"})
+        self.assertEqual((status, h["Content-Range"], body), (206, "bytes 0-14/100", self.blob[:15]))
 
 
 class FtpTest(unittest.TestCase):
@@ -653,6 +659,37 @@ class BrowserPagesTest(unittest.TestCase):
         self.assertNotIn("<td>44</td>", body)
         _, body = c.page(STACK.base + "account/useinfo.asp")
         self.assertIn('type="password"', body)
+
+
+class ScriptTest(unittest.TestCase):
+    def test_bad_options_are_refused(self):
+        for args in (["--http", "abc"], ["--ftp", "70000"], ["--site"], ["--bogus"]):
+            with self.subTest(args=args):
+                r = subprocess.run([os.path.join(ROOT, "scripts", "server"), *args], capture_output=True,
+                                   text=True, timeout=60, stdin=subprocess.DEVNULL,
+                                   env=dict(os.environ, QKBOOK_HOME=os.path.join(STACK.tmp, "unused")))
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn("scripts/server", r.stderr)
+        self.assertFalse(os.path.exists(os.path.join(STACK.tmp, "unused")))
+
+    def test_account_tool_refusals(self):
+        cases = [["reader", "add", "--book", STACK.book, "--user", "bad name"],
+                 ["reader", "add", "--book", STACK.book, "--user", "lvl", "--read", "256"],
+                 ["reader", "add", "--book", STACK.book, "--user", "lvl", "--levels", "1;2"],
+                 ["reader", "add", "--book", STACK.book, "--user", "lvl", "--expires", "2020-02-30"],
+                 ["reader", "add", "--book", STACK.book, "--user", "lvl", "--points", "-5"],
+                 ["reader", "add", "--book", os.path.join(STACK.tmp, "nowhere"), "--user", "lvl"],
+                 ["author", "add", "--site", STACK.site, "--user", "a9", "--datapath", "../x"],
+                 ["book", "set", "--book", STACK.book, "bogus", "1"]]
+        for args in cases:
+            with self.subTest(args=args):
+                self.assertNotEqual(account(*args, check=False).returncode, 0)
+        self.assertIsNone(reader_row("lvl"))
+        r = account("reader", "add", "--book", STACK.book, "--user", "gen1")
+        generated = re.search(r"^password=(\S+)$", r.stdout, re.M).group(1)
+        self.assertEqual(len(generated), 16)
+        self.assertIsNotNone(param(Client().login(reader_login_url(), "gen1", generated), "qksid"))
+        self.assertEqual(account("reader", "add", "--book", STACK.book, "--user", "gen1", check=False).returncode, 1)
 
 
 if __name__ == "__main__":

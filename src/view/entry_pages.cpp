@@ -1,0 +1,41 @@
+#include "view/entry_pages.h"
+
+#include <system_error>
+
+#include "shell/file_util.h"
+#include "shell/safe_path.h"
+#include "view/page_builders.h"
+
+namespace qk::view {
+
+namespace fs = std::filesystem;
+
+Status textToPage(std::string_view text, const fs::path& page, const ParagraphFormat& format,
+                  std::string_view title, std::string_view fallbackTitle) {
+    SimplePage p;
+    p.title = std::string(title);
+    p.fallbackTitle = std::string(fallbackTitle);
+    p.body = txttohtml(text, format);
+    return createhtml(page, p);
+}
+
+std::string getwzfile(const fs::path& page, int index, std::int32_t dataLength, int kind,
+                      bool convertRichText, const EntryFileFetch& fetch, const RtfToText& rtfToText,
+                      const ParagraphFormat& format, std::string_view fallbackTitle) {
+    const std::string none = "no file";
+    if (dataLength == 0 || !fetch) return none;
+    if (!fetch(index, page)) return none;
+    std::error_code ec;
+    if (!fs::is_regular_file(page, ec)) return none;
+    if (kind != 0 || !convertRichText) return safepath::toGbk(page);
+    if (!rtfToText) return none;
+    auto text = rtfToText(page);
+    fileutil::removeQuietly(page);
+    if (!text) return none;
+    fs::path htm = page;
+    htm.replace_extension(".htm");
+    if (!textToPage(*text, htm, format, {}, fallbackTitle)) return none;
+    return safepath::toGbk(htm);
+}
+
+} // namespace qk::view

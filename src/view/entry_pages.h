@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/status.h"
+#include "view/html_text.h"
+
+// Whole entries turned into pages: for the exports (`getwzfile`) and for "当前文本文档->网页格式".
+namespace qk::view {
+
+// Fetches an entry's data file and unpacks its main file to `target` (content store).
+using EntryFileFetch = std::function<bool(int index, const std::filesystem::path& target)>;
+// Reads a rich-text file as plain GBK text (the RTF reader).
+using RtfToText = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+
+// `getwzfile`: the entry's page at `page` (rich text, with `convertRichText`, becomes a page
+// of the same name with ".htm"); the literal "no file" when the entry has no content or a
+// file is missing.
+std::string getwzfile(const std::filesystem::path& page, int index, std::int32_t dataLength,
+                      int kind, bool convertRichText, const EntryFileFetch& fetch,
+                      const RtfToText& rtfToText, const ParagraphFormat& format = {},
+                      std::string_view fallbackTitle = {});
+
+// `N131Click` core: writes `text` as a page (txttohtml + createhtml) to `page`.
+Status textToPage(std::string_view textGbk, const std::filesystem::path& page,
+                  const ParagraphFormat& format, std::string_view titleGbk,
+                  std::string_view fallbackTitle = {});
+
+} // namespace qk::view

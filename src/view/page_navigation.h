@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// `WebBrowser1BeforeNavigate2`: what a navigation of the page view means. The page view calls
+// this with the raw href (caught before the engine rewrites it) and acts on the decision.
+namespace qk::view {
+
+struct NavigationContext {
+    std::filesystem::path tempContentFolder; // pages inside it must exist
+    bool catalogEmpty = false;
+    int currentKind = 0;
+    int linkKind = 0; // entry record byte 163
+    bool browseOnly = false;
+    bool surfingWeb = false; // the page view shows an outside site
+    std::function<bool(const std::filesystem::path&)> fileExists; // default: the file system
+};
+
+struct NavigationDecision {
+    enum class Action {
+        Allow,      // let the engine navigate (to `url` when set)
+        Cancel,     // drop the navigation (missing local page)
+        OpenBook,   // start a second copy with `command`
+        FileLink,   // "vi-": `target` is the file, `marker` its marker
+        EntryLink,  // "ml-": gosuplink(target, key) with `highlight`
+        Annotation, // "zs-": gosuplink(target, key)
+    };
+    Action action = Action::Allow;
+    std::string target;           // GBK
+    std::string marker;           // file marker
+    std::string highlight;        // text to highlight after the display
+    std::string key;              // annotation key / book key
+    std::string fileName;         // the address's file name, remembered by the caller
+    bool leaveDesignMode = false; // an edited HTML entry is being left
+};
+
+// `address` is GBK (raw href or the engine's URL passed through fromEngineUrl).
+NavigationDecision classifyNavigation(std::string_view address, const NavigationContext& ctx);
+
+} // namespace qk::view

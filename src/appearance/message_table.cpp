@@ -4,6 +4,7 @@
 
 #include "shell/error_log.h"
 #include "shell/gbk.h"
+#include "shell/ini_file.h"
 
 namespace qk::appearance {
 namespace {
@@ -73,6 +74,12 @@ const MessageTable& builtInTable() {
 }
 
 } // namespace
+
+std::string downloadAddress(const std::filesystem::path& programSettingsFile) {
+    std::string v = gbk::trim(readinifile(programSettingsFile, kSupportSection, kDownloadAddressKey,
+                                          kDefaultDownloadAddress));
+    return v.empty() ? std::string(kDefaultDownloadAddress) : v;
+}
 
 MessageTable MessageTable::defaults(std::string_view downloadAddressGbk) {
     MessageTable t = builtInTable();

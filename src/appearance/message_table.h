@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ enum MessageCode : int {
 // Where the maker's download address of message 33 is kept: "inifile.ini" [support] download.
 inline constexpr const char* kDownloadAddressKey = "download";
 inline constexpr const char* kDefaultDownloadAddress = "https://example.org/qkbook/";
+// The download address from the program settings file (GBK), the default when unset.
+std::string downloadAddress(const std::filesystem::path& programSettingsFile);
 
 class MessageTable {
 public:

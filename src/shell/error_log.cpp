@@ -23,6 +23,11 @@ std::string supportAddress(const fs::path& programSettingsFile) {
     return v.empty() ? std::string(kDefaultSupportAddress) : v;
 }
 
+std::string supportAddress(const fs::path& programSettingsFile, const fs::path& bookAboutFile) {
+    std::string telqq = gbk::trim(readinifile(bookAboutFile, "wsabout", "telqq", ""));
+    return telqq.empty() ? supportAddress(programSettingsFile) : telqq;
+}
+
 std::string errorMessageText(int number, std::string_view textGbk, std::string_view supportGbk) {
     static const std::string head = gbk::fromUtf8("异常X ");
     static const std::string contact = gbk::fromUtf8("，请与软件作者联系!E-mail:");

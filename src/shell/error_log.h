@@ -24,6 +24,10 @@ inline constexpr const char* kSupportEmailKey = "email";
 inline constexpr const char* kDefaultSupportAddress = "qkbook@example.org";
 // The support address from the program settings file (GBK), the default when unset.
 std::string supportAddress(const std::filesystem::path& programSettingsFile);
+// The same while a book is open: a non-empty "telqq" in the book's about file ("inipzs",
+// section "wsabout") takes its place.
+std::string supportAddress(const std::filesystem::path& programSettingsFile,
+                           const std::filesystem::path& bookAboutFile);
 
 // "异常X " + n (only when n > 0), then t when t is shorter than 5 bytes, then
 // "，请与软件作者联系!E-mail:" + address + "!", then, for a longer t, a line feed and t.

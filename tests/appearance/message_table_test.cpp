@@ -3,6 +3,8 @@
 #include "appearance/captions.h"
 #include "appearance/message_table.h"
 #include "shell/gbk.h"
+#include "shell/ini_file.h"
+#include "temp_env.h"
 
 using namespace qk;
 using namespace qk::appearance;
@@ -41,6 +43,14 @@ TEST(MessageTable, BuiltInTextsAreGbkInTheirSlots) {
 TEST(MessageTable, Message33CarriesTheDownloadAddress) {
     EXPECT_EQ(gbk::toUtf8(MessageTable::defaults("http://dl.example/").text(33)),
               "青柏软件目录下没有目录树文件，请到http://dl.example/下载相应文件");
+}
+
+TEST(MessageTable, DownloadAddressIsASetting) {
+    qktest::TempDir dir;
+    auto ini = dir.path() / "inifile.ini";
+    EXPECT_EQ(downloadAddress(ini), kDefaultDownloadAddress);
+    writeinifile(ini, "support", "download", "http://127.0.0.1:8000/");
+    EXPECT_EQ(downloadAddress(ini), "http://127.0.0.1:8000/");
 }
 
 TEST(MessageTable, SetIgnoresSlotsOutsideTheTable) {

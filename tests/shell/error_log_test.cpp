@@ -63,4 +63,10 @@ TEST(ErrorLog, SupportAddressIsASetting) {
     writeinifile(ini, kSupportSection, kSupportEmailKey, "  ");
     EXPECT_EQ(supportAddress(ini), kDefaultSupportAddress);
     EXPECT_EQ(noticeCaptionGbk(), G("提示 2.4.3"));
+
+    // An open book's contact text takes the place of the address.
+    auto about = env.home() / "book" / "db" / "upset" / "inipzs";
+    EXPECT_EQ(supportAddress(ini, about), kDefaultSupportAddress);
+    writeinifile(about, "wsabout", "telqq", G("QQ 12345"));
+    EXPECT_EQ(supportAddress(ini, about), G("QQ 12345"));
 }

@@ -31,6 +31,26 @@ std::optional<long> parsePid(const std::string& text) {
     return pid;
 }
 
+// Book addresses may hold characters an INI key cannot ('=' of a query, a leading '[');
+// the registry is private to this program, so such keys are stored percent-encoded.
+std::string registryKey(std::string_view keyGbk) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < keyGbk.size(); ++i) {
+        const auto c = static_cast<unsigned char>(keyGbk[i]);
+        const bool special = c == '%' || c == '=' || c == '[' || c == ']' || c < 0x20 ||
+                             (c == ' ' && (i == 0 || i + 1 == keyGbk.size()));
+        if (special) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool isLiveInstance(long pid) {
@@ -44,23 +64,26 @@ bool isLiveInstance(long pid) {
 }
 
 bool registerInstance(const fs::path& registryFile, std::string_view keyGbk, long pid) {
-    return writeinifile(registryFile, kWindowRegistrySection, keyGbk, std::to_string(pid));
+    return writeinifile(registryFile, kWindowRegistrySection, registryKey(keyGbk),
+                        std::to_string(pid));
 }
 
 std::optional<long> lookupInstance(const fs::path& registryFile, std::string_view keyGbk,
                                    const LivenessTest& isLive) {
+    const std::string key = registryKey(keyGbk);
     IniFile ini = IniFile::load(registryFile);
-    if (!ini.hasKey(kWindowRegistrySection, keyGbk)) return std::nullopt;
-    std::optional<long> pid = parsePid(ini.value(kWindowRegistrySection, keyGbk));
+    if (!ini.hasKey(kWindowRegistrySection, key)) return std::nullopt;
+    std::optional<long> pid = parsePid(ini.value(kWindowRegistrySection, key));
     if (pid && isLive && isLive(*pid)) return pid;
-    deleteinifile(registryFile, kWindowRegistrySection, keyGbk);
+    deleteinifile(registryFile, kWindowRegistrySection, key);
     return std::nullopt;
 }
 
 void unregisterInstance(const fs::path& registryFile, std::string_view keyGbk, long pid) {
+    const std::string key = registryKey(keyGbk);
     std::optional<long> current =
-        parsePid(readinifile(registryFile, kWindowRegistrySection, keyGbk, ""));
-    if (current && *current == pid) deleteinifile(registryFile, kWindowRegistrySection, keyGbk);
+        parsePid(readinifile(registryFile, kWindowRegistrySection, key, ""));
+    if (current && *current == pid) deleteinifile(registryFile, kWindowRegistrySection, key);
 }
 
 } // namespace qk

@@ -245,3 +245,21 @@ TEST(FolderRules, BookIdIsTheUserAndTheTimeDayBeforeMonth) {
     EXPECT_EQ(makeBookId("zhang", t), "zhang20240503140709042");
     EXPECT_EQ(bookOwner(makeBookId("zhang", t)), "zhang");
 }
+
+TEST(FolderRules, DataFolderAndLanguageFile) {
+    qktest::TempEnv env;
+    // A program in <build>/bin of a configured build tree reads the source tree.
+    fs::path build = env.root() / "build";
+    qktest::writeBytes(build / "CMakeCache.txt", "");
+    EXPECT_EQ(dataFolder(build / "bin" / "qkbook"), fs::path(QKBOOK_SOURCE_DATA_DIR));
+    ::setenv("QKBOOK_DATA_DIR", (env.root() / "share").c_str(), 1);
+    EXPECT_EQ(dataFolder(build / "bin" / "qkbook"), env.root() / "share");
+    ::unsetenv("QKBOOK_DATA_DIR");
+
+    FolderSet f;
+    f.home = env.home();
+    f.data = env.root() / "share";
+    EXPECT_EQ(languageFile(f), env.root() / "share" / "slanguage.ini");
+    qktest::writeBytes(env.home() / "slanguage.ini", "");
+    EXPECT_EQ(languageFile(f), env.home() / "slanguage.ini"); // the user's own translation wins
+}

@@ -65,6 +65,20 @@ TEST(InstanceRegistry, TheLivenessTestCanBeReplaced) {
     EXPECT_EQ(readinifile(file, "winhandle", "k", "gone"), "gone");
 }
 
+TEST(InstanceRegistry, KeysWithIniSyntaxAreStoredSafely) {
+    qktest::TempDir dir;
+    fs::path file = dir.path() / "opfilehandle.ini";
+    const std::string odd[] = {"http://h/book.asp?id=3", "[x]", "a%3Db", " padded "};
+    for (const std::string& key : odd)
+        ASSERT_TRUE(registerInstance(file, key, ::getpid())) << key;
+    for (const std::string& key : odd)
+        EXPECT_EQ(lookupInstance(file, key), std::optional<long>(::getpid())) << key;
+    EXPECT_EQ(lookupInstance(file, "a=b"), std::nullopt); // not confused with the encoded form
+    EXPECT_EQ(IniFile::load(file).sections(), std::vector<std::string>{"winhandle"});
+    unregisterInstance(file, odd[0], ::getpid());
+    EXPECT_EQ(lookupInstance(file, odd[0]), std::nullopt);
+}
+
 TEST(InstanceRegistry, UnregisterRemovesOnlyOurOwnValue) {
     qktest::TempDir dir;
     fs::path file = dir.path() / "opfilehandle.ini";

@@ -1,0 +1,142 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "book_args.h"
+#include "shell/delphi_time.h"
+#include "shell/gbk.h"
+#include "shell/safe_path.h"
+#include "store/change_flags.h"
+#include "store/data_file.h"
+#include "store/entry_header.h"
+#include "store/entry_save.h"
+#include "view/content_kind.h"
+
+// qkb add BOOK [--after N | --under N | --before N] [--name NAME] [FILE]: adds an entry, taking
+// FILE (and its resource folder) as content, or an empty entry.
+namespace {
+
+namespace cat = qk::catalog;
+
+constexpr std::size_t kMaxEntries = 50000;
+constexpr const char* kLimitText = "已达到最大目录数，50000 不能再添加目录了";
+constexpr const char* kUnnamed = "未命名";
+constexpr const char* kNamePrefix = "目录";
+
+int usage() {
+    std::fprintf(stderr, "usage: qkb add [--keys P,U] BOOK [--after N | --under N | --before N] "
+                         "[--name NAME] [FILE]\n");
+    return 2;
+}
+
+// The creator's login name: the user running the tool.
+std::string creatorName() {
+    const char* user = std::getenv("USER");
+    return qk::gbk::fromUtf8(user ? user : "");
+}
+
+int runAdd(const qkb::Args& args) {
+    qkb::BookArgs a;
+    if (!qkb::parseBookArgs(args, "add", a, {"--after", "--under", "--before", "--name"})) return 2;
+    if (a.rest.size() > 1) return usage();
+    std::optional<std::pair<cat::Attach, std::size_t>> place;
+    std::optional<std::string> name;
+    for (const auto& [opt, value] : a.options) {
+        if (opt == "--name") {
+            name = value;
+            continue;
+        }
+        std::size_t index = 0;
+        if (place || !qkb::parseIndex(value, index)) return usage();
+        // The catalog's three add commands: after (last among the siblings), under, before.
+        cat::Attach mode = opt == "--after"   ? cat::Attach::Add
+                           : opt == "--under" ? cat::Attach::AddChild
+                                              : cat::Attach::Insert;
+        place = std::make_pair(mode, index);
+    }
+    std::optional<qkb::fs::path> file;
+    if (!a.rest.empty()) file = qkb::fs::path(a.rest[0]);
+    std::error_code ec;
+    if (file && !qkb::fs::is_regular_file(*file, ec)) {
+        std::fprintf(stderr, "qkb add: %s is not a file\n", file->c_str());
+        return 1;
+    }
+
+    cat::CatalogBook book;
+    if (!qkb::openBook(a, "add", book)) return 1;
+    if (book.tree.size() >= kMaxEntries) {
+        std::fprintf(stderr, "qkb add: %s\n", kLimitText);
+        return 1;
+    }
+    cat::CatalogNode* anchor = nullptr;
+    cat::Attach mode = cat::Attach::Add;
+    if (place) {
+        anchor = book.tree.nodeAt(place->second);
+        if (!anchor) {
+            std::fprintf(stderr, "qkb add: no entry %zu (the book has %zu)\n", place->second,
+                         book.tree.size());
+            return 1;
+        }
+        mode = place->first;
+    }
+
+    // The name: --name, else the file name without its extension; empty names get the count.
+    std::string gbkName;
+    if (name)
+        gbkName = qk::gbk::fromUtf8(*name);
+    else if (file)
+        gbkName = qk::safepath::toGbk(file->stem());
+    gbkName = qk::gbk::cut(qk::gbk::trim(gbkName), 250);
+    if (gbkName.empty() || gbkName == qk::gbk::fromUtf8(kUnnamed))
+        gbkName = qk::gbk::fromUtf8(kNamePrefix) + std::to_string(book.tree.size() + 1);
+
+    cat::NewEntryOptions opt;
+    opt.creator = creatorName();
+    opt.entriesBefore = book.tree.size();
+    opt.imageIndex = 2;
+    cat::EntryRecord record = cat::EntryRecord::makeNew(opt);
+    // Without a file the entry is empty: rich text without a data file.
+    record.setContentKind(0);
+
+    if (file) {
+        std::string why;
+        auto dataFile = qk::store::dataFilePath(a.folder, record, &why);
+        if (!dataFile) {
+            std::fprintf(stderr, "qkb add: %s\n", why.c_str());
+            return 1;
+        }
+        auto kind = static_cast<std::uint8_t>(qk::view::getistxt(qk::safepath::toGbk(*file)));
+        qk::store::CurrentEntry current;
+        current.header = qk::store::EntryHeader::fresh(record);
+        qk::store::ChangeFlags flags;
+        qk::store::SaveContext ctx;
+        ctx.dataFile = *dataFile;
+        ctx.keys = book.keys;
+        // The page's resource folder: name without extension + ".files" (or "_files").
+        qkb::fs::path resources =
+            qk::safepath::fromGbk(qk::store::getnoextfile(qk::safepath::toGbk(*file), 1));
+        qk::store::SaveOutcome out =
+            qk::store::saveMainFile(record, current, flags, *file, resources, kind, ctx);
+        if (!out.ok()) {
+            std::fprintf(stderr, "qkb add: %s\n", out.status.message().c_str());
+            return 1;
+        }
+        for (const auto& w : out.warnings)
+            std::fprintf(stderr, "qkb add: warning: %s\n", w.c_str());
+    }
+
+    cat::CatalogNode* node = book.tree.insert(anchor, mode, gbkName, record);
+    book.markChanged();
+    qk::Status st = cat::savemldata(book, qkb::bookLocation(a.folder), 0);
+    if (!st) {
+        std::fprintf(stderr, "qkb add: %s\n", st.message().c_str());
+        return 1;
+    }
+    std::printf("%zu\n", book.tree.indexOf(node));
+    return 0;
+}
+
+QKB_COMMAND("add",
+            "add [--keys P,U] BOOK [--after N | --under N | --before N] [--name NAME] [FILE]",
+            runAdd);
+
+} // namespace

@@ -1,0 +1,39 @@
+#include <cstdio>
+
+#include "book_args.h"
+#include "shell/delphi_time.h"
+
+// qkb new BOOK: an empty book, a catalog file without entries.
+namespace {
+
+int runNew(const qkb::Args& args) {
+    qkb::BookArgs a;
+    if (!qkb::parseBookArgs(args, "new", a)) return 2;
+    if (!a.rest.empty()) {
+        std::fprintf(stderr, "usage: qkb new [--keys P,U] BOOK\n");
+        return 2;
+    }
+    std::error_code ec;
+    if (qkb::fs::exists(qkb::catalogPath(a.folder), ec)) {
+        std::fprintf(stderr, "qkb new: %s already holds a book\n", a.folder.c_str());
+        return 1;
+    }
+    if (!qk::fileutil::ensureDir(a.folder)) {
+        std::fprintf(stderr, "qkb new: cannot create %s\n", a.folder.c_str());
+        return 1;
+    }
+    qk::catalog::CatalogBook book;
+    book.keys = qkb::bookKeys(a);
+    book.catalogTime = qk::dtime::now();
+    book.markChanged();
+    qk::Status st = qk::catalog::savemldata(book, qkb::bookLocation(a.folder), 0);
+    if (!st) {
+        std::fprintf(stderr, "qkb new: %s\n", st.message().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+QKB_COMMAND("new", "new [--keys P,U] BOOK", runNew);
+
+} // namespace

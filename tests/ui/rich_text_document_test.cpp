@@ -109,9 +109,11 @@ TEST(RichTextDocument, QtDocumentShowsTheFormats) {
     QTextDocument qt;
     qk::ui::toTextDocument(doc, qt);
     ASSERT_EQ(qt.blockCount(), 2);
-    EXPECT_EQ(qt.toPlainText(), QString::fromUtf8("普通粗体斜体下划线删除线十点五磅红底黄\n第二") +
-                                    QChar::LineSeparator + QString::fromUtf8("行"));
     QTextBlock first = qt.begin();
+    EXPECT_EQ(first.text().toStdString(), "普通粗体斜体下划线删除线十点五磅红底黄");
+    // A line break stays inside its block as the line separator.
+    EXPECT_EQ(first.next().text(),
+              QString::fromUtf8("第二") + QChar::LineSeparator + QString::fromUtf8("行"));
     EXPECT_EQ(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_EQ(first.next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_DOUBLE_EQ(first.next().blockFormat().leftMargin(), 20.0); // 300 twips at 96 dpi
@@ -168,7 +170,7 @@ TEST(RichTextDocument, EditorFormattingReachesTheSavedRtfAndComesBack) {
     ASSERT_TRUE(rtf::readRtf(saved, loaded).ok());
     QTextDocument shown;
     qk::ui::toTextDocument(loaded, shown);
-    EXPECT_EQ(shown.toPlainText(), edited.toPlainText());
+    EXPECT_EQ(shown.toPlainText().toStdString(), edited.toPlainText().toStdString());
     EXPECT_EQ(qk::ui::fromTextDocument(shown), model);
 }
 

@@ -139,6 +139,10 @@ struct CleanupCase {
     bool dataSubfolderRemoved;
 };
 
+void PrintTo(const CleanupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CleanupTest : public ProgramTest, public ::testing::WithParamInterface<CleanupCase> {};
 
 TEST_P(CleanupTest, RemovesOnlyTheRunsScratchFiles) {
@@ -189,6 +193,31 @@ TEST_F(ProgramTest, BookIdThatIsNotAPlainNameRemovesNothingOutside) {
     app->mainWindow()->state().bookId = "../victim";
     ASSERT_TRUE(closeAndWait(*app));
     EXPECT_TRUE(fs::exists(privateTemp() / "victim" / "f.txt"));
+}
+
+TEST_F(ProgramTest, LinkedBookOnTheCommandLineStartsInReaderMode) {
+    auto app = startApp(realProgram(), {"linkbookhttp://127.0.0.1/book/bendb", "gomls12goend"});
+    ASSERT_EQ(started, QkbookApp::Start::Running);
+    const auto& state = app->mainWindow()->state();
+    EXPECT_TRUE(state.readerMode);
+    EXPECT_EQ(state.bookAddress, "http://127.0.0.1/book/");
+    EXPECT_EQ(state.commandLine.startEntry, "12");
+    // Reader mode works in the "o" form of the scratch folders.
+    EXPECT_EQ(app->mainWindow()->folders().tempWork, privateTemp() / "webqktmp1o");
+    EXPECT_EQ(app->mainWindow()->folders().tempData, privateTemp() / "webtmpdatao");
+    EXPECT_TRUE(fs::is_directory(privateTemp() / "webtmpdatao"));
+    EXPECT_TRUE(closeAndWait(*app));
+}
+
+TEST_F(ProgramTest, UnsafeScratchFolderStopsTheStartBeforeAnyWindow) {
+    // A scratch folder that is a link could point anywhere: refused.
+    fs::create_directories(env.root() / "elsewhere");
+    fs::create_directory_symlink(env.root() / "elsewhere", privateTemp());
+    auto app = startApp(realProgram());
+    EXPECT_EQ(started, QkbookApp::Start::Failed);
+    EXPECT_NE(app->exitCode(), 0);
+    EXPECT_EQ(app->mainWindow(), nullptr);
+    EXPECT_EQ(app->dropWindow(), nullptr);
 }
 
 TEST_F(ProgramTest, StartedFromInsideTheTempFolderShowsTheArchiveMessageAndEnds) {

@@ -228,12 +228,19 @@ private:
             quoteList.release();
             quoteList.reset(next);
         }
-        if (quoteList) curl_easy_setopt(h, CURLOPT_QUOTE, quoteList.get());
+        // After the transfer's folder changes: on a reused connection curl first goes back to
+        // the login folder, so relative names mean the same on every call.
+        if (quoteList) curl_easy_setopt(h, CURLOPT_POSTQUOTE, quoteList.get());
 
         std::string sink;
+        // Header lines of a probe ("Content-Length: ...") would go to stdout otherwise.
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, appendToString);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
         switch (mode) {
         case Mode::Probe:
             curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendToString);
+            curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
             break;
         case Mode::Download:
             curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendToString);

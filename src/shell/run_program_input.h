@@ -1,0 +1,17 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/run_program.h"
+
+namespace qk::process {
+
+// Like run(), but `input` is written to the program's standard input (then closed), so a
+// secret such as a password never appears in the argument list that other users can see.
+RunResult runWithInput(const std::vector<std::string>& argv, std::string_view input,
+                       std::chrono::milliseconds timeout);
+
+} // namespace qk::process

@@ -87,6 +87,10 @@ void DropWindow::saveFormPosition() {
         writeinifile(userSettingsFile_, "form7", key, std::to_string(value));
 }
 
+void DropWindow::hotKeyPressed() {
+    // New entries from the clipboard come with the drop window's capture work.
+}
+
 void DropWindow::sendPendingCounterReply() {
     // Comes with the counter service of the update work; nothing is pending before that.
 }

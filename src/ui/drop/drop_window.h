@@ -29,6 +29,9 @@ public:
     bool closeTimerActive() const { return closeTimer_.isActive(); }
     bool ended() const { return ended_; }
 
+    // Ctrl+N, registered by the main window at start for this window.
+    void hotKeyPressed();
+
     // Exit code the program ends with (nonzero after a failed start).
     void setExitCode(int code) { exitCode_ = code; }
 

@@ -54,6 +54,8 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     : QMainWindow(parent), drop_(dropWindow) {
     notices_ = std::make_unique<Notices>(messages_, this);
     buildWindow();
+    // After a reported error the work area takes input again.
+    connect(notices_.get(), &Notices::errorReported, this, [this] { splitter_->setEnabled(true); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -179,6 +181,7 @@ void MainWindow::registerHotKey() {
     hotKey_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     hotKey_->setObjectName(QStringLiteral("myhotkey"));
     hotKey_->setContext(Qt::ApplicationShortcut);
+    if (drop_) connect(hotKey_, &QShortcut::activated, drop_.data(), &DropWindow::hotKeyPressed);
 }
 
 void MainWindow::unregisterHotKeys() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 #include "catalog/catalog_file.h"
 #include "shell/delphi_time.h"

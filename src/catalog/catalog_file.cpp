@@ -39,6 +39,18 @@ std::int32_t appendTree(std::string& out, const CatalogTree& tree, const pack::S
     return static_cast<std::int32_t>(packed.size());
 }
 
+// No real catalog comes near this (50,000 entries take 19 MB); a file that inflates beyond it
+// is refused before it can exhaust memory.
+constexpr std::size_t kMaxUnpacked = 256u << 20;
+
+pack::ByteSink cappedSink(std::string& out) {
+    return [&out](const char* data, std::size_t n) {
+        if (n > kMaxUnpacked - out.size()) return false;
+        out.append(data, n);
+        return true;
+    };
+}
+
 LoadResult damaged(std::string why) {
     return {-1, "catalog data is damaged: " + why, false};
 }
@@ -77,7 +89,9 @@ LoadResult readTreeSection(InnerCursor& cur, std::int32_t textLength, std::int32
         return damaged(std::string(what) + " text runs past the end");
     std::string text;
     if (!packed.empty()) {
-        Status st = pack::unpackImage(packed, scheme, text);
+        std::uint64_t unpacked = 0;
+        Status st = pack::unpackImageFrom(pack::ByteRegion::memory(packed), scheme,
+                                          cappedSink(text), unpacked);
         if (!st) return {-1, st.message(), false};
     }
     std::size_t need = static_cast<std::size_t>(count) * static_cast<std::size_t>(recordSize);
@@ -137,7 +151,10 @@ LoadResult unpackInnerImage(std::string_view fileBytes, const pack::Scheme& sche
     if (fileBytes.size() < kCatalogPrefixSize) return damaged("the file is truncated");
     std::string_view stream = fileBytes.substr(kCatalogPrefixSize);
     if (stream.empty()) return {0, "the catalog file holds no data", false};
-    Status st = pack::unpackStream(stream, scheme, inner);
+    inner.clear();
+    pack::StreamUnpacked result;
+    Status st =
+        pack::unpackStreamFrom(pack::ByteRegion::memory(stream), scheme, cappedSink(inner), result);
     if (!st) return {-1, st.message(), false};
     return {1, {}, false};
 }

@@ -92,4 +92,19 @@ ReadCheck canreaddata(const Rights& rights, LoginMode mode, std::uint8_t entryRe
     return ReadCheck::allowed;
 }
 
+catalog::SessionRights sessionRights(const Rights& rights, LoginMode mode) {
+    catalog::SessionRights s;
+    s.readerMode = mode == LoginMode::reader;
+    s.readLevel = rights.readLevel;
+    s.editLevel = rights.editLevel;
+    s.copyLevel = rights.copyLevel;
+    s.printLevel = rights.printLevel;
+    // Before a reader login the list is "0,", which lists nothing as a whole item; the catalog's
+    // lookup text always carries level 0.
+    s.entryLevels = !rights.entryLevels.empty() && rights.entryLevels.front() == ','
+                        ? rights.entryLevels
+                        : ",0,";
+    return s;
+}
+
 } // namespace qk::online

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/properties/session_rights.h"
+
 // The rights in force after a login and the reading check made before an entry is shown.
 namespace qk::online {
 
@@ -47,5 +49,9 @@ enum class ReadCheck {
 // entry-level lookup text, matching whole items only.
 ReadCheck canreaddata(const Rights& rights, LoginMode mode, std::uint8_t entryReadLevel,
                       std::uint8_t entryLevel);
+
+// The rights as the catalog's reading and editing checks take them (catalog::canreaddata);
+// the catalog keeps its own copy so that it does not depend on the online library.
+catalog::SessionRights sessionRights(const Rights& rights, LoginMode mode);
 
 } // namespace qk::online

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <thread>
 
 #include "local_stack.h"
 #include "online/book_keys.h"
@@ -10,6 +11,8 @@
 #include "online/confirm_server.h"
 #include "online/curl_transport.h"
 #include "online/login.h"
+#include "online/login_setup.h"
+#include "online/param_page.h"
 #include "online/param_text.h"
 #include "online/url_util.h"
 #include "temp_env.h"
@@ -271,6 +274,162 @@ TEST_F(OnlineStack, FtpStoreSizeListRenameDeleteInBothModes) {
         // The private folder stays out of reach.
         EXPECT_FALSE(ftp->changeDir("#db"));
     }
+}
+
+TEST_F(OnlineStack, AfterLoginAuthorWithServiceSettingsAndReaderWithParameterPage) {
+    auto http = makeCurlHttpClient();
+    auto work = makeCurlFtpConnection();
+    LoginResult login = Button1Click({LoginMode::author,
+                                      stack.cred("user"),
+                                      stack.cred("password"),
+                                      {stack.base() + "account/login.asp"}},
+                                     *http);
+    ASSERT_TRUE(login.ok()) << login.reply;
+    ServerState author;
+    author.userId = login.userId;
+    author.settingsFolder = dir.path() / "QKwebset" / "author";
+    LoginSetupResult a = setupAfterLogin(login, LoginMode::author, "", author, *work, *http);
+    ASSERT_TRUE(a.status) << a.status.message();
+    EXPECT_FALSE(a.needServerConfig);
+    EXPECT_FALSE(a.showServerMenu);
+    EXPECT_TRUE(a.notice.empty()) << a.notice;
+    EXPECT_TRUE(work->connected());
+    EXPECT_EQ(author.paths.bookFolderAddress(), stack.bookAddress());
+    EXPECT_EQ(author.paths.ftpDataPath, "books/author/data/");
+    EXPECT_EQ(author.keys, login.keys);
+    EXPECT_EQ(author.bookId, "author");
+
+    // The reader cannot start before the parameter page is published...
+    ServerState reader;
+    reader.userId = "r";
+    auto http2 = makeCurlHttpClient();
+    auto none = makeCurlFtpConnection();
+    LoginResult fakeReader;
+    EXPECT_EQ(
+        setupAfterLogin(fakeReader, LoginMode::reader, stack.bookAddress(), reader, *none, *http2)
+            .status.message(),
+        "登录失败，请稍候再试");
+    // ...and after upqkwebpath takes host, path and keys from it.
+    BookParams book;
+    book.keys = author.keys;
+    book.userid = "author";
+    book.bookid = author.bookId;
+    ASSERT_TRUE(upqkwebpath(*work, author.paths.ftpPath, author.paths.webHost,
+                            author.paths.httpPath, author.settingsFolder, false, book));
+    LoginSetupResult r =
+        setupAfterLogin(fakeReader, LoginMode::reader, stack.bookAddress(), reader, *none, *http2);
+    ASSERT_TRUE(r.status) << r.status.message();
+    EXPECT_EQ(reader.paths.bookFolderAddress(), stack.bookAddress());
+    EXPECT_EQ(reader.keys, author.keys);
+
+    // The author's next login reads the published page's layout.
+    auto work2 = makeCurlFtpConnection();
+    ServerState again;
+    again.userId = login.userId;
+    again.settingsFolder = author.settingsFolder;
+    LoginSetupResult b = setupAfterLogin(login, LoginMode::author, "", again, *work2, *http);
+    EXPECT_EQ(b.dataVersion, "2.4.3");
+}
+
+TEST_F(OnlineStack, AfterLoginAuthorWithOwnServer) {
+    std::string out;
+    ASSERT_EQ(stack.accountTool({"author", "add", "--site", stack.site().string(), "--user", "own",
+                                 "--password-stdin", "--useset", "1"},
+                                "ownpass1\n", &out),
+              0)
+        << out;
+    auto http = makeCurlHttpClient();
+    LoginResult login = Button1Click(
+        {LoginMode::author, "own", "ownpass1", {stack.base() + "account/login.asp"}}, *http);
+    ASSERT_TRUE(login.ok()) << login.reply;
+    EXPECT_EQ(login.account.useset, "1");
+    EXPECT_TRUE(login.account.webname.empty()); // the service hands out no server
+
+    ServerState state;
+    state.userId = "own";
+    state.settingsFolder = dir.path() / "QKwebset" / "own";
+    auto work = makeCurlFtpConnection();
+    LoginSetupResult none = setupAfterLogin(login, LoginMode::author, "", state, *work, *http);
+    EXPECT_TRUE(none.needServerConfig);
+    EXPECT_TRUE(none.showServerMenu);
+    EXPECT_EQ(none.notice, "需要进行配置后或导入配置文件后，才能使用!");
+
+    // With a configuration file (the author's server is this stack, FTP as "author").
+    ServerConfig c;
+    c.webAddress = stack.webHost();
+    c.ftpPath = "books/author";
+    c.httpPath = "books/author";
+    c.ftpUser = stack.cred("ftpuser");
+    c.ftpPassword = stack.cred("ftppassword");
+    c.ftpPort = stack.ftpPort();
+    c.spaceLimitMb = 20;
+    std::filesystem::path file;
+    ASSERT_TRUE(configFilePath(state.settingsFolder, "own", file));
+    ASSERT_TRUE(saveloginset(c, file, login.keys));
+    ServerState state2;
+    state2.userId = "own";
+    state2.settingsFolder = state.settingsFolder;
+    LoginSetupResult with = setupAfterLogin(login, LoginMode::author, "", state2, *work, *http);
+    EXPECT_FALSE(with.needServerConfig);
+    EXPECT_TRUE(with.bookIdMade);
+    EXPECT_EQ(state2.bookId.rfind("own", 0), 0u);
+    EXPECT_EQ(state2.spaceLimitMb, 20);
+    EXPECT_TRUE(work->connected());
+    ServerConfig stored;
+    ASSERT_TRUE(readConfigFile(file, login.keys, stored));
+    EXPECT_EQ(stored.bookId, state2.bookId);
+
+    // A refused FTP account asks whether to configure the server again.
+    c.ftpPassword = "wrong-one";
+    ASSERT_TRUE(saveloginset(c, file, login.keys));
+    ServerState state3;
+    state3.userId = "own";
+    state3.settingsFolder = state.settingsFolder;
+    auto work3 = makeCurlFtpConnection();
+    LoginSetupResult refused = setupAfterLogin(login, LoginMode::author, "", state3, *work3, *http);
+    EXPECT_TRUE(refused.askReconfigure);
+    EXPECT_EQ(refused.notice.rfind("服务器配置的用户名或密码错误!\r", 0), 0u) << refused.notice;
+}
+
+TEST_F(OnlineStack, TransfersRunOnAWorkerAndCancelFromAnotherThread) {
+    qktest::writeBytes(stack.book() / "data" / "big.dat", std::string(8 * 1024 * 1024, 'b'));
+    std::string address = url::join(stack.bookAddress(), "data/big.dat");
+    auto http = makeCurlHttpClient();
+    std::atomic<bool> started{false};
+    // Slow the transfer down so the cancel lands while it runs.
+    http->control().setProgress([&](std::int64_t done, std::int64_t) {
+        if (done > 0) started = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    std::filesystem::path file = dir.path() / "big.dat";
+    Status result;
+    std::thread worker([&] { result = http->getToFile(address, file); });
+    while (!started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http->control().cancel();
+    worker.join();
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.message().find("cancelled"), std::string::npos) << result.message();
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // Two clients on two threads at once, each with its own handle.
+    http->control().clearCancel();
+    http->control().setProgress({});
+    auto other = makeCurlHttpClient();
+    Status s1, s2;
+    std::thread t1([&] { s1 = http->getToFile(address, dir.path() / "one.dat"); });
+    std::thread t2([&] { s2 = other->getToFile(address, dir.path() / "two.dat"); });
+    t1.join();
+    t2.join();
+    EXPECT_TRUE(s1) << s1.message();
+    EXPECT_TRUE(s2) << s2.message();
+    EXPECT_EQ(std::filesystem::file_size(dir.path() / "two.dat"), 8u * 1024 * 1024);
+
+    // A proxy that is not there makes the request fail: the setting is used.
+    auto viaProxy = makeCurlHttpClient();
+    viaProxy->setProxy({"127.0.0.1", 1, "", ""});
+    HttpReply r;
+    EXPECT_FALSE(viaProxy->get(address, r));
 }
 
 } // namespace

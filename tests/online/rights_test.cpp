@@ -76,5 +76,24 @@ TEST(Canreaddata, Table) {
     }
 }
 
+TEST(Rights, AsTheCatalogTakesThem) {
+    Rights r;
+    r.readLevel = 4;
+    r.editLevel = 3;
+    r.copyLevel = 2;
+    r.printLevel = 1;
+    r.entryLevels = ",1,3,0,";
+    catalog::SessionRights s = sessionRights(r, LoginMode::reader);
+    EXPECT_TRUE(s.readerMode);
+    EXPECT_EQ(s.readLevel, 4);
+    EXPECT_EQ(s.editLevel, 3);
+    EXPECT_EQ(s.copyLevel, 2);
+    EXPECT_EQ(s.printLevel, 1);
+    EXPECT_EQ(s.entryLevels, ",1,3,0,");
+    EXPECT_FALSE(sessionRights(r, LoginMode::author).readerMode);
+    // Before a reader login the list still carries level 0 for the catalog.
+    EXPECT_EQ(sessionRights(Rights{}, LoginMode::reader).entryLevels, ",0,");
+}
+
 } // namespace
 } // namespace qk::online

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# qkb server-config, server-test, account add and login against the real local stack, started
+# on free loopback ports and stopped at the end (also on failure).
+set -euo pipefail
+qkb=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+tmp=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$pid" 2>/dev/null || true
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+http=$(free_port); ftp=$(free_port)
+export QKBOOK_HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+setsid "$root/scripts/server" --http "$http" --ftp "$ftp" --site "$tmp/site" >"$tmp/server.log" 2>&1 &
+pid=$!
+for _ in $(seq 600); do grep -q '^ready' "$tmp/server.log" && break; sleep 0.1; done
+grep -q '^ready' "$tmp/server.log" || { cat "$tmp/server.log"; exit 1; }
+val() { sed -n "s/^$1=//p" "$tmp/site/#db/author-login.txt"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A configuration file, then the confirming procedure with its steps.
+printf '%s\n' "$(val ftppassword)" | "$qkb" server-config "$tmp/author.pz" --web "127.0.0.1:$http" \
+  --ftp-path books/author/ --http-path books/author --ftp-user author --port "$ftp" --space 50
+[ "$(stat -c %a "$tmp/author.pz")" = 600 ] || fail "configuration file mode"
+out=$("$qkb" server-test --config "$tmp/author.pz" --passive)
+grep -q '^step 12: ' <<<"$out" || fail "no step 12: $out"
+grep -q '^step 22: fetch http://127.0.0.1:'"$http"'/books/author/data/qktest.asp' <<<"$out" || fail "no fetch: $out"
+grep -q '配置成功' <<<"$out" || fail "not confirmed: $out"
+[ -f "$tmp/site/books/author/data/qktest.asp" ] || fail "test page not on the server"
+[ "$(stat -c %a "$XDG_CONFIG_HOME/qkbook/QKwebset/author/webauthor")" = 600 ] || fail "saved mode"
+
+# A wrong FTP port fails with the network message and its step number.
+printf 'x\n' | "$qkb" server-config "$tmp/bad.pz" --web "127.0.0.1:$http" --ftp-path books/author \
+  --http-path books/author --ftp-user author --port 1
+if err=$("$qkb" server-test --config "$tmp/bad.pz" --user author 2>&1); then fail "bad config passed"; fi
+grep -q '网络连接失败!可能是配置不正确!12' <<<"$err" || fail "message: $err"
+
+# Reader accounts through the account tool, then logins.
+printf 'readpw1\n' | "$qkb" account add --book "$tmp/site/books/author" --user reader1 \
+  --password-stdin --read 7 --levels 2-3 --points 12 --expires 2099-01-01 >/dev/null
+out=$(printf 'readpw1\n' | "$qkb" login "http://127.0.0.1:$http/books/author/userlogin/author.asp" reader1)
+grep -qx 'reply=success' <<<"$out" || fail "login: $out"
+grep -qx 'isread=7' <<<"$out" || fail "isread: $out"
+grep -qx 'mljbs=,2,3,0,' <<<"$out" || fail "mljbs: $out"
+grep -qx 'totaljf=12' <<<"$out" || fail "totaljf: $out"
+# qkb logged out at its end, so a second program may log in.
+printf 'readpw1\n' | "$qkb" login "http://127.0.0.1:$http/books/author/userlogin/author.asp" reader1 >/dev/null
+if printf 'nope\n' | "$qkb" login "http://127.0.0.1:$http/books/author/userlogin/author.asp" reader1 >"$tmp/o" 2>&1; then
+  fail "wrong password accepted"
+fi
+grep -qx 'reply=wrong' "$tmp/o" || fail "wrong: $(cat "$tmp/o")"
+out=$(printf '%s\n' "$(val password)" | "$qkb" login "http://127.0.0.1:$http/account/login.asp" author --author)
+grep -qx 'useset=0' <<<"$out" || fail "author: $out"
+grep -q 'userps' <<<"$out" && fail "the FTP password was printed"
+echo "qkb online commands: ok"

@@ -52,6 +52,12 @@ int getistxt(std::string_view fileName) {
     return 0;
 }
 
+int getistxt(std::string_view fileName, catalog::EntryRecord& record) {
+    int k = getistxt(fileName);
+    record.setContentKind(static_cast<std::uint8_t>(k));
+    return k;
+}
+
 std::optional<std::string> getfileext(int k) {
     if (k < 0 || k > 60) return std::nullopt;
     for (const auto& row : kExport)

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/entry_record.h"
+
 // Content kinds: the byte in each entry record that says how its content is stored and shown.
 namespace qk::view {
 
@@ -20,6 +22,8 @@ inline constexpr int PlainText = 30;
 // cased; a row matches when the extension begins with it, rows tested in table order).
 // Unknown extensions give 0 (rich text). Storing it into the record is the caller's part.
 int getistxt(std::string_view fileName);
+// Same, also stored into the record's content kind (byte 158).
+int getistxt(std::string_view fileName, catalog::EntryRecord& record);
 
 // `getfileext`: the extension written out for a kind ("" for 8 and 9); nullopt for a code
 // outside the table, where the caller keeps what it had.

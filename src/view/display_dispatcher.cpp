@@ -159,7 +159,6 @@ bool DisplayDispatcher::navidata(catalog::EntryRecord& record, int index,
 }
 
 void DisplayDispatcher::applyPageScripts(int kind) {
-    (void)kind;
     PageGuard guard;
     guard.noCopy = copyProtected();
     guard.noPrint = snapshot_.printForbidden() == 1;

@@ -110,3 +110,10 @@ TEST(ContentKind, ConfirmInstalledMarksByMessageText) {
     // The 2007 messages mark the older flags, as the substrings say.
     EXPECT_EQ(viewersConfirmedBy(missingViewerMessage(42)), bit(Viewer::Word));
 }
+
+TEST(ContentKind, GetistxtStoresIntoTheRecord) {
+    qk::catalog::EntryRecord r;
+    r.setContentKind(10);
+    EXPECT_EQ(getistxt("notes.TXT", r), 30);
+    EXPECT_EQ(r.contentKind(), 30);
+}

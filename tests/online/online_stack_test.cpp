@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "online/login_setup.h"
 #include "online/param_page.h"
 #include "online/param_text.h"
+#include "online/remote_folders.h"
 #include "online/url_util.h"
 #include "temp_env.h"
 
@@ -274,6 +276,24 @@ TEST_F(OnlineStack, FtpStoreSizeListRenameDeleteInBothModes) {
         // The private folder stays out of reach.
         EXPECT_FALSE(ftp->changeDir("#db"));
     }
+}
+
+TEST_F(OnlineStack, RootFolderListOfTheServerPanel) {
+    auto work = makeCurlFtpConnection();
+    ServerConfig stored;
+    stored.ftpUser = stack.cred("ftpuser");
+    stored.ftpPassword = stack.cred("ftppassword");
+    std::vector<std::string> folders;
+    int selected = -2;
+    // Empty user and password boxes take the stored ones.
+    ServerForm form{stack.webHost(), "", "", "", "", std::to_string(stack.ftpPort()), ""};
+    ASSERT_TRUE(listRootFolders(*work, form, stored, folders, selected));
+    EXPECT_NE(std::find(folders.begin(), folders.end(), "books"), folders.end());
+    EXPECT_EQ(std::find(folders.begin(), folders.end(), "#db"), folders.end());
+    EXPECT_EQ(selected, -1);
+    form.ftpPassword = "wrong-password";
+    EXPECT_EQ(listRootFolders(*work, form, stored, folders, selected).message(),
+              "设置的网址，用户名，密码或端口不对");
 }
 
 TEST_F(OnlineStack, AfterLoginAuthorWithServiceSettingsAndReaderWithParameterPage) {

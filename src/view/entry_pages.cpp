@@ -5,6 +5,7 @@
 #include "shell/file_util.h"
 #include "shell/safe_path.h"
 #include "view/page_builders.h"
+#include "view/page_text.h"
 
 namespace qk::view {
 
@@ -36,6 +37,14 @@ std::string getwzfile(const fs::path& page, int index, std::int32_t dataLength, 
     htm.replace_extension(".htm");
     if (!textToPage(*text, htm, format, {}, fallbackTitle)) return none;
     return safepath::toGbk(htm);
+}
+
+fs::path savelinkdata1(std::string_view address, std::string_view bookId, std::string_view userName,
+                       const fs::path& folder, std::string_view baseName) {
+    auto page = safepath::resolveInside(folder, std::string(baseName) + ".htm");
+    if (!page) return {};
+    if (!writeText(*page, redirectPageText(webEntryAddress(address, bookId, userName)))) return {};
+    return *page;
 }
 
 } // namespace qk::view

@@ -30,4 +30,11 @@ Status textToPage(std::string_view textGbk, const std::filesystem::path& page,
                   const ParagraphFormat& format, std::string_view titleGbk,
                   std::string_view fallbackTitle = {});
 
+// `savelinkdata1` page: the redirect page of a web-address entry, written to the entry's
+// base name + ".htm" in `folder`; returns its path (empty on failure). The address gets the
+// book id and the (percent-encoded) user name.
+std::filesystem::path savelinkdata1(std::string_view address, std::string_view bookId,
+                                    std::string_view userName, const std::filesystem::path& folder,
+                                    std::string_view baseName);
+
 } // namespace qk::view

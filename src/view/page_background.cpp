@@ -113,4 +113,18 @@ BackgroundRepair savebkimageDecision(std::string_view current, const fs::path& d
     return r;
 }
 
+std::string backgroundRepairScript(const BackgroundRepair& r) {
+    if (!r.setFixed && !r.newBackground) return {};
+    std::string js = "(function(){var b=document.body;if(!b||b.tagName!=='BODY')return;";
+    if (r.setFixed)
+        js += "b.setAttribute('bgproperties','fixed');b.style.backgroundAttachment='fixed';";
+    if (r.newBackground) {
+        std::string url = "file://" + gbk::toUtf8(*r.newBackground);
+        js += "b.setAttribute('background'," + jsStringLiteral(url) + ");";
+        js += "b.style.backgroundImage='url('+JSON.stringify(" + jsStringLiteral(url) + ")+')';";
+    }
+    js += "})();";
+    return js;
+}
+
 } // namespace qk::view

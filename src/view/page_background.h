@@ -42,4 +42,8 @@ BackgroundRepair savebkimageDecision(std::string_view currentBackground,
                                      const std::filesystem::path& picture, bool force,
                                      bool fixedBackground);
 
+// UTF-8 script applying a repair to the loaded page. The engine knows no "bgproperties", so a
+// fixed background is also set as the CSS attachment it stands for.
+std::string backgroundRepairScript(const BackgroundRepair& repair);
+
 } // namespace qk::view

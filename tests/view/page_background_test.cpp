@@ -73,3 +73,13 @@ TEST_F(Background, RepairDecisionForTheLoadedPage) {
     EXPECT_FALSE(none.setFixed);
     EXPECT_FALSE(none.newBackground);
 }
+
+TEST_F(Background, RepairScript) {
+    EXPECT_EQ(backgroundRepairScript({}), "");
+    BackgroundRepair r;
+    r.setFixed = true;
+    r.newBackground = "/tmp/a'b.jpg";
+    std::string js = backgroundRepairScript(r);
+    EXPECT_NE(js.find("backgroundAttachment='fixed'"), std::string::npos);
+    EXPECT_NE(js.find("\"file:///tmp/a'b.jpg\""), std::string::npos);
+}

@@ -188,9 +188,18 @@ bool pathInside(const fs::path& file, const fs::path& folder) {
 }
 
 bool programInsideTemp(const fs::path& programFile, const fs::path& temp) {
+    if (pathInside(programFile, temp)) return true;
+    // Under the system temp folder only the scratch folders of archive managers count: a
+    // program built or unpacked by hand under /tmp must still start.
     std::string tmpdir = envValue("TMPDIR");
     fs::path systemTemp = tmpdir.empty() ? fs::path("/tmp") : fs::path(tmpdir);
-    return pathInside(programFile, temp) || pathInside(programFile, systemTemp);
+    if (!pathInside(programFile, systemTemp)) return false;
+    fs::path rel = programFile.lexically_normal().lexically_relative(systemTemp.lexically_normal());
+    if (rel.empty()) return false;
+    std::string first = rel.begin()->string();
+    for (std::string_view prefix : {".fr-", "xa-", "ark", "Rar$EX", ".xarchiver", "7z"})
+        if (first.rfind(prefix, 0) == 0) return true;
+    return false;
 }
 
 fs::path dataRoot(const fs::path& home, const fs::path& settings, bool homeOnOtherDrive) {

@@ -234,7 +234,9 @@ TEST(FolderRules, ProgramInsideTempIsComparedByPathComponents) {
 
     qktest::TempEnv env;
     ::setenv("TMPDIR", (env.root() / "systmp").c_str(), 1);
-    EXPECT_TRUE(programInsideTemp(env.root() / "systmp" / "a.zip.d" / "qkbook", env.runtime()));
+    EXPECT_TRUE(programInsideTemp(env.root() / "systmp" / ".fr-Ab12cd" / "qkbook", env.runtime()));
+    EXPECT_FALSE(programInsideTemp(env.root() / "systmp" / "checkout" / "build" / "bin" / "qkbook",
+                                   env.runtime()));
     EXPECT_TRUE(programInsideTemp(env.runtime() / "x" / "qkbook", env.runtime()));
     EXPECT_FALSE(programInsideTemp("/usr/bin/qkbook", env.runtime()));
     ::unsetenv("TMPDIR");

@@ -471,7 +471,25 @@ void DisplayDispatcher::afterLoad(int imageCount, int w, int h, int viewW, int v
             size = changepicsize(settings_.pictureFitMode, 0, w, h, viewW, viewH);
         if (size) v_.page.runScript(pictureSizeScript(*size));
     }
+    if (settings_.browseOnly) removeShownPages();
     if (!catalogEmpty_) enableclick();
+}
+
+void DisplayDispatcher::removeShownPages() {
+    // Browse-only books keep nothing readable on disk once a page is on screen.
+    std::string ext = gbk::lower(displayed_.extension().string());
+    if (!inFolder(displayed_, settings_.tempDataFolder) || (ext != ".htm" && ext != ".html"))
+        return;
+    fileutil::removeQuietly(displayed_);
+    fileutil::removeQuietly(settings_.tempContentFolder /
+                            ("txthtml" + std::to_string(current_) + ".htm"));
+    if (copyProtected() && !contentFile_.empty()) {
+        fileutil::removeQuietly(contentFile_);
+        std::error_code ec;
+        fs::path resources = contentFile_;
+        resources.replace_extension(".files");
+        fs::remove_all(resources, ec);
+    }
 }
 
 void DisplayDispatcher::enableclick() {

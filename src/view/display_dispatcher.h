@@ -146,6 +146,7 @@ public:
 
 private:
     void enableclick();
+    void removeShownPages();
     void saveInPlaceEdits(bool readerModeSkipsHtml);
     void showLaunch(const std::filesystem::path& file, bool confirmed);
     void applyPageScripts(int kind);

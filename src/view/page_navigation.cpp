@@ -147,4 +147,33 @@ NavigationDecision classifyNavigation(std::string_view address, const Navigation
     return d;
 }
 
+std::string engineLinkCatchScript(std::string_view channelObject) {
+    std::string obj;
+    for (char c : channelObject)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+            obj += c;
+    if (obj.empty()) obj = "qkLinks";
+    return "(function(){\n'use strict';\n"
+           "if (window.__qkLinkCatch) return; window.__qkLinkCatch = true;\n"
+           "var reserved = /http:(\\/\\/)?(ml|vi|zs)-|linebook-/i;\n"
+           "var target = null, pending = [];\n"
+           "function send(h){ if (target) target.follow(h); else pending.push(h); }\n"
+           "if (typeof QWebChannel !== 'undefined' && window.qt && qt.webChannelTransport) {\n"
+           "  new QWebChannel(qt.webChannelTransport, function(ch){ target = ch.objects." +
+           obj +
+           "; var p = pending; pending = []; p.forEach(send); });\n"
+           "}\n"
+           "document.addEventListener('click', function(e){\n"
+           "  if (e.button !== 0) return;\n"
+           "  var a = e.target && e.target.closest ? e.target.closest('a[href],area[href]') : "
+           "null;\n"
+           "  if (!a) return;\n"
+           "  var h = a.getAttribute('href');\n"
+           "  if (!h || !reserved.test(h)) return;\n"
+           "  e.preventDefault(); e.stopImmediatePropagation();\n"
+           "  send(h);\n"
+           "}, true);\n"
+           "})();\n";
+}
+
 } // namespace qk::view

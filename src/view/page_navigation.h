@@ -40,4 +40,10 @@ struct NavigationDecision {
 // `address` is GBK (raw href or the engine's URL passed through fromEngineUrl).
 NavigationDecision classifyNavigation(std::string_view address, const NavigationContext& ctx);
 
+// UTF-8 script the page view injects (into every frame, after qwebchannel.js): clicks on links
+// whose raw href holds a reserved address ("http://ml-", "vi-", "zs-", "linebook-") are taken
+// before the engine rewrites the address (punycode host, "##" as a fragment) and handed as
+// written to `channelObject`.follow(href).
+std::string engineLinkCatchScript(std::string_view channelObject);
+
 } // namespace qk::view

@@ -336,3 +336,33 @@ TEST_F(Dispatcher, TextViewLeavesAnEditedPage) {
     EXPECT_EQ(d->browserState(), browser_state::IgnoreNextLoad);
     EXPECT_EQ(page.navigations.back(), "about:blank");
 }
+
+TEST_F(Dispatcher, BrowseOnlyPagesLeaveNothingOnDisk) {
+    settings.browseOnly = true;
+    reset(settings);
+    d->setUserLevels({255, 0, 0, 0});
+    auto rec = entry(10);
+    rec.setCopyLevel(1);
+    rec.setFilesLinked(1); // no frame page, to keep the navigation simple
+    fs::path f = contentFile(3, "e.htm", "<body>x</body>");
+    qktest::writeBytes(settings.tempContentFolder / "e.files" / "p.gif", "g");
+    ASSERT_TRUE(d->navidata(rec, 3, "e"));
+    EXPECT_EQ(page.navigations.back(), f.string());
+    d->onPageLoaded(f.string());
+    d->afterLoad(0, 0, 0, 800, 600);
+    EXPECT_FALSE(fs::exists(f));
+    EXPECT_FALSE(fs::exists(settings.tempContentFolder / "e.files"));
+}
+
+TEST_F(Dispatcher, BrowseOnlyProtectedPagesGoThroughAFramePage) {
+    settings.browseOnly = true;
+    reset(settings);
+    d->setUserLevels({255, 0, 0, 0});
+    auto rec = entry(10);
+    rec.setCopyLevel(1);
+    fs::path f = contentFile(3, "e.htm", "<body>x</body>");
+    ASSERT_TRUE(d->navidata(rec, 3, "e"));
+    fs::path frame = settings.tempDataFolder / "kj3.htm";
+    EXPECT_EQ(page.navigations.back(), frame.string());
+    EXPECT_NE(qktest::readBytes(frame).find("src=\"" + f.string() + "\""), std::string::npos);
+}

@@ -84,3 +84,13 @@ TEST(PageNavigation, LeavingAnEditedPage) {
     ctx.browseOnly = true;
     EXPECT_FALSE(classifyNavigation("http://ml-x", ctx).leaveDesignMode);
 }
+
+TEST(PageNavigation, EngineLinkCatchScript) {
+    std::string js = engineLinkCatchScript("qkLinks");
+    EXPECT_NE(js.find("ch.objects.qkLinks;"), std::string::npos);
+    EXPECT_NE(js.find("/http:(\\/\\/)?(ml|vi|zs)-|linebook-/i"), std::string::npos);
+    EXPECT_NE(js.find("getAttribute('href')"), std::string::npos);
+    // Only a plain identifier reaches the script.
+    std::string odd = engineLinkCatchScript("x;alert(1)//");
+    EXPECT_NE(odd.find("ch.objects.xalert1;"), std::string::npos);
+}

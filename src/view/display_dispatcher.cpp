@@ -426,6 +426,13 @@ void DisplayDispatcher::onPageLoaded(const std::string& address) {
     case browser_state::Redisplay:
         v_.host.redisplaySelected();
         return;
+    case browser_state::WordToText:
+    case browser_state::AllWordToText:
+    case 51:
+    case 52:
+    case browser_state::TakeBackLast:
+        v_.host.stateLoaded(state_, address);
+        break;
     case browser_state::TemporaryPage:
         state_ = 0;
         if (inFolder(temporaryPage_, settings_.programTempFolder))

@@ -113,7 +113,10 @@ public:
     virtual void confirmProgramRun(const std::filesystem::path& program) = 0;
     virtual void closeMainWindow() = 0;   // browser state 11
     virtual void redisplaySelected() = 0; // browser state 20
-    virtual void clearClipboard() = 0;    // after `htmlnocopy`
+    // Load reports that belong to other work: 13 and 15 (Word documents to text), 51-53
+    // (taking back an outside edit).
+    virtual void stateLoaded(int browserState, const std::string& address) = 0;
+    virtual void clearClipboard() = 0; // after `htmlnocopy`
 };
 
 } // namespace qk::view

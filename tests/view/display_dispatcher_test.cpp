@@ -321,6 +321,9 @@ TEST_F(Dispatcher, LoadReportStates) {
     d->setBrowserState(52);
     d->onPageLoaded("about:blank");
     EXPECT_EQ(d->browserState(), 52); // taking back an edit survives a blank load
+    d->setBrowserState(browser_state::WordToText);
+    d->onPageLoaded("file:///x.doc");
+    EXPECT_EQ(host.loadedStates, (std::vector<int>{52, browser_state::WordToText}));
 }
 
 TEST_F(Dispatcher, TextViewLeavesAnEditedPage) {

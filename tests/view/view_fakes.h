@@ -142,6 +142,8 @@ struct FakeHost : DisplayHost {
     void closeMainWindow() override { ++closes; }
     void redisplaySelected() override { ++redisplays; }
     void clearClipboard() override { ++clipboardClears; }
+    std::vector<int> loadedStates;
+    void stateLoaded(int state, const std::string&) override { loadedStates.push_back(state); }
 };
 
 struct FakeContent : ContentSource {

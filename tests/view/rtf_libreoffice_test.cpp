@@ -30,6 +30,10 @@ struct Fixture {
     std::vector<RunCheck> runs;
 };
 
+void PrintTo(const Fixture& f, std::ostream* os) {
+    *os << f.file;
+}
+
 const Color kRed{255, 0, 0};
 const Color kYellow{255, 255, 0};
 

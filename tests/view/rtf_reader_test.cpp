@@ -4,6 +4,7 @@
 
 #include "rtf_test_support.h"
 #include "view/rtf/rtf_reader.h"
+#include "view/rtf/text_link_colors.h"
 
 using namespace qk::rtf;
 
@@ -33,6 +34,10 @@ struct TextCase {
     std::string rtf;
     std::string text; // plainText of the result
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const TextCase kTextCases[] = {
     {"gbk_hex_bytes", kGbkHeader + "\\f0 \\'d6\\'d0\\'ce\\'c4abc\\par}", "中文abc"},
@@ -212,4 +217,30 @@ TEST(RtfReader, RefusesDataThatIsNotRtf) {
         EXPECT_EQ(doc, Document{}) << bad;
     }
     EXPECT_TRUE(looksLikeRtf("\xEF\xBB\xBF\r\n  {\\rtf1}"));
+}
+
+TEST(RtfReader, RichEditStyleDocumentWithTextLink) {
+    // The shape the Windows rich-text control saves: GBK bytes straight after control words,
+    // a colour table starting with a blank automatic entry, \cf0 and \ulnone to end a link.
+    const std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil\\fprq2"
+        "\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n{\\colortbl ;\\red3\\green3\\blue253;}\r\n"
+        "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs20\\'d6\\'d0\\'ce\\'c4\\cf1\\ul\\'c1\\'b4\\'bd"
+        "\\'d3\\cf0\\ulnone\\'ce\\'b2\\par\r\n\\pard\\qc\\b\\'b1\\'ea\\'cc\\'e2\\b0\\par\r\n}\r\n";
+    Document doc = read(rtf);
+    ASSERT_EQ(doc.fonts.size(), 1u);
+    EXPECT_EQ(doc.fonts[0], (Font{"宋体", 134}));
+    ASSERT_EQ(doc.paragraphs.size(), 2u);
+    const auto& runs = doc.paragraphs[0].runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].text, "中文");
+    EXPECT_EQ(runs[0].format.sizeHalfPoints, 20);
+    EXPECT_EQ(runs[1].text, "链接");
+    EXPECT_EQ(textLinkKind(runs[1].format.color), TextLinkKind::Catalog);
+    EXPECT_TRUE(runs[1].format.underline);
+    EXPECT_EQ(runs[2].text, "尾");
+    EXPECT_EQ(runs[2].format.color, std::nullopt);
+    EXPECT_EQ(paragraphText(doc.paragraphs[1]), "标题");
+    EXPECT_EQ(doc.paragraphs[1].format.align, Align::Center);
+    EXPECT_TRUE(doc.paragraphs[1].runs[0].format.bold);
 }

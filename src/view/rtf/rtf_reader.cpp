@@ -204,12 +204,14 @@ private:
             textByte(data_[i]);
             return i + 1;
         }
-        if (skipUnits_ > 0 || !acceptsText()) {
-            for (std::size_t k = i; k < j; ++k)
-                textByte(data_[k]);
-        } else {
+        std::size_t k = i;
+        while (k < j && skipUnits_ > 0) {
+            --skipUnits_;
+            ++k;
+        }
+        if (k < j && acceptsText()) {
             startBytes();
-            pending_.append(data_.data() + i, j - i);
+            pending_.append(data_.data() + k, j - k);
         }
         return j;
     }

@@ -90,6 +90,15 @@ private:
 thread_local Deflater tDeflater;
 thread_local Inflater tInflater;
 
+// Chunk buffers are kept per thread: packing many small images (tree texts, fuzzing) must not
+// pay for a fresh 256 KiB allocation each time. The engine never re-enters itself on a thread.
+struct ChunkBuffers {
+    std::vector<std::uint8_t> in, out;
+    ChunkBuffers() : in(kChunk), out(kChunk) {}
+};
+thread_local ChunkBuffers tPackBuffers;
+thread_local ChunkBuffers tUnpackBuffers;
+
 // Collects the first bytes written so the head can be scrambled at the end.
 class HeadCapture {
 public:
@@ -180,8 +189,8 @@ Status packImageTo(const ByteRegion& source, const Scheme& scheme, int level, Im
     putLe32(len, static_cast<std::uint32_t>(source.size()));
     if (!cap.write(len, 4)) return Status::error("cannot write packed data");
 
-    std::vector<std::uint8_t> inBuf;
-    std::vector<std::uint8_t> outBuf(kChunk);
+    std::vector<std::uint8_t>& inBuf = tPackBuffers.in;
+    std::vector<std::uint8_t>& outBuf = tPackBuffers.out;
     std::uint64_t pos = 0;
     int flush = Z_NO_FLUSH;
     do {
@@ -194,7 +203,6 @@ Status packImageTo(const ByteRegion& source, const Scheme& scheme, int level, Im
         } else {
             std::size_t n =
                 static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, source.size() - pos));
-            inBuf.resize(n);
             if (n && !source.read(pos, inBuf.data(), n))
                 return Status::error("cannot read the source");
             z->next_in = inBuf.data();
@@ -254,9 +262,8 @@ Status unpackImageFrom(const ByteRegion& image, const Scheme& scheme, const Byte
     z_stream* z = tInflater.begin();
     if (!z) return Status::error("cannot start decompression");
 
-    std::vector<std::uint8_t> inBuf;
-    std::vector<std::uint8_t> outBuf(
-        static_cast<std::size_t>(std::clamp<std::uint64_t>(expected, 1, kChunk)));
+    std::vector<std::uint8_t>& inBuf = tUnpackBuffers.in;
+    std::vector<std::uint8_t>& outBuf = tUnpackBuffers.out;
     std::uint64_t pos = headLen;
     // The head (already unscrambled) is the first input; then the rest in chunks.
     z->next_in = head + 4;
@@ -273,7 +280,6 @@ Status unpackImageFrom(const ByteRegion& image, const Scheme& scheme, const Byte
             } else {
                 std::size_t n =
                     static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, body - pos));
-                inBuf.resize(n);
                 if (!image.read(pos, inBuf.data(), n))
                     return Status::error("cannot read packed data");
                 z->next_in = inBuf.data();

@@ -135,4 +135,15 @@ LinkAction gosuplink(std::string_view rawTarget, std::string_view key, const Lin
     return a;
 }
 
+std::vector<int> breadcrumbAncestors(int index, const LinkCatalog& catalog, int depth) {
+    std::vector<int> out;
+    std::optional<int> p =
+        index >= 0 && index < catalog.count() ? catalog.parent(index) : std::nullopt;
+    while (p && static_cast<int>(out.size()) < depth) {
+        out.push_back(*p);
+        p = catalog.parent(*p);
+    }
+    return out;
+}
+
 } // namespace qk::view

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // `gosuplink`: resolves a link target (navigation word, entry identifier or entry name) into
 // an action that the main window carries out.
@@ -60,5 +61,8 @@ std::optional<int> findLinkedEntry(std::string_view targetLower, const LinkCatal
 // Annotation text for `key` in the annotation store: after ".." + key, skipping two
 // characters, up to two characters before the next "....".
 std::optional<std::string> annotationText(std::string_view store, std::string_view key);
+
+// `gettreeml`: the breadcrumb above the content: up to four ancestors, nearest first.
+std::vector<int> breadcrumbAncestors(int index, const LinkCatalog& catalog, int depth = 4);
 
 } // namespace qk::view

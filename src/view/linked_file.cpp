@@ -164,4 +164,23 @@ FileAction fileLinkAction(std::string_view file, std::string_view marker,
     return a;
 }
 
+std::optional<FileAction> runExternalFileAction(std::string_view file, const FileLookup& lookup) {
+    std::string resolved = getexistsfile(file, "data", lookup);
+    FileAction a;
+    a.path = safepath::fromGbk(resolved);
+    std::error_code ec;
+    if (resolved.empty() || !fs::exists(a.path, ec)) return std::nullopt;
+    if (isPlayableVideo(resolved))
+        a.kind = FileAction::Kind::Play;
+    else if (isProgramFile(a.path))
+        a.kind = FileAction::Kind::ConfirmProgram;
+    else
+        a.kind = FileAction::Kind::Open;
+    return a;
+}
+
+std::string runExternalFailedMessage(std::string_view path) {
+    return G("打开外部程序：") + std::string(path) + G("出错!");
+}
+
 } // namespace qk::view

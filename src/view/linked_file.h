@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,12 @@ struct FileAction {
 // after "##" for text links ("3" alone means none).
 FileAction fileLinkAction(std::string_view fileGbk, std::string_view marker,
                           std::string_view parameters, const FileLookup& lookup);
+
+// "运行程序" (`ColorButton15Click`): the entry's outside file, resolved; videos play in the
+// built-in player, programs ask first, other files open; nullopt when it does not exist.
+std::optional<FileAction> runExternalFileAction(std::string_view fileGbk, const FileLookup& lookup);
+// "打开外部程序：" + path + "出错!" (GBK).
+std::string runExternalFailedMessage(std::string_view pathGbk);
 
 // Splits a file-link target at "##": file part and marker/parameters.
 struct FileTarget {

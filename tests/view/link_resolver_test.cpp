@@ -142,3 +142,12 @@ TEST(LinkResolver, Annotations) {
     s.fromAnnotationColour = true;
     EXPECT_EQ(gosuplink("anything", "k1", c, s).kind, LinkAction::Kind::ShowAnnotation);
 }
+
+TEST(LinkResolver, BreadcrumbAncestors) {
+    FakeCatalog c;
+    c.e.push_back({"{F}", "deep", 1, 0}); // 5 under 1 under 0
+    EXPECT_EQ(breadcrumbAncestors(5, c), (std::vector<int>{1, 0}));
+    EXPECT_EQ(breadcrumbAncestors(5, c, 1), (std::vector<int>{1}));
+    EXPECT_TRUE(breadcrumbAncestors(0, c).empty());
+    EXPECT_TRUE(breadcrumbAncestors(99, c).empty());
+}

@@ -73,3 +73,17 @@ TEST(MediaKinds, Extensions) {
     EXPECT_TRUE(isPlayableVideo("x.wmv"));
     EXPECT_FALSE(isPlayableVideo("x.mp3"));
 }
+
+TEST_F(LinkedFiles, RunExternalFile) {
+    auto a = runExternalFileAction("film.avi", lookup);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->kind, FileAction::Kind::Play);
+    a = runExternalFileAction("tool.sh", lookup);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->kind, FileAction::Kind::ConfirmProgram);
+    a = runExternalFileAction("top.txt", lookup);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->kind, FileAction::Kind::Open);
+    EXPECT_FALSE(runExternalFileAction("nothing.doc", lookup));
+    EXPECT_EQ(runExternalFailedMessage("/x"), G("打开外部程序：/x出错!"));
+}

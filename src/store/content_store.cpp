@@ -31,6 +31,40 @@ std::optional<fs::path> workingFilePath(const fs::path& tempData, std::string_vi
     return safepath::resolveInside(tempData, name, why);
 }
 
+LoadOutcome loadEntryContent(const catalog::EntryRecord& record, CurrentEntry& current,
+                             const fs::path& workingFile, const fs::path& dataFile,
+                             const pack::Keys& keys) {
+    LoadOutcome out;
+    std::error_code ec;
+    auto makeFresh = [&] {
+        current.header = EntryHeader::fresh(record);
+        current.saveTime = 0;
+        out.freshHeader = true;
+    };
+    if (record.dataLength() == 0 || !fs::is_regular_file(dataFile, ec)) {
+        makeFresh();
+        return out;
+    }
+    const bool exists = fs::is_regular_file(workingFile, ec);
+    GetComResult g =
+        getcomfile(workingFile, dataFile, exists ? GetPurpose::headerAndTime : GetPurpose::extract,
+                   current, keys);
+    out.status = g.status;
+    if (g.foreignDeleted) {
+        out.foreignDeleted = true;
+        makeFresh();
+        return out;
+    }
+    if (exists) {
+        out.reused = true;
+        out.workingFile = workingFile;
+    } else if (!g.result.empty()) {
+        out.extracted = true;
+        out.workingFile = g.result;
+    }
+    return out;
+}
+
 OtherFileOutcome saveotherfile(const fs::path& file, const fs::path& resourceFolder,
                                catalog::EntryRecord& record, CurrentEntry& current,
                                ChangeFlags& flags, const SaveContext& ctx,

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "store/change_flags.h"
+#include "store/entry_open.h"
 #include "store/entry_save.h"
 
 namespace qk::catalog {
@@ -25,6 +26,22 @@ std::optional<std::filesystem::path> workingFilePath(const std::filesystem::path
                                                      const catalog::EntryRecord& record,
                                                      std::string_view extension, bool readerMode,
                                                      std::string* why = nullptr);
+
+struct LoadOutcome {
+    Status status;                     // unpacking or format errors
+    std::filesystem::path workingFile; // the working file when the entry has one on disk now
+    bool extracted = false;            // unpacked from the data file in this call
+    bool reused = false;               // an existing working file: only header and time read
+    bool freshHeader = false;          // no content yet: a fresh header was made
+    bool foreignDeleted = false;       // the data file named another entry and was deleted
+};
+
+// Selecting an entry: an entry without a data file (or one that was deleted because it named
+// another entry) gets a fresh header; an existing working file is reused (header and save time
+// read again); otherwise the data file is unpacked to the working file.
+LoadOutcome loadEntryContent(const catalog::EntryRecord& record, CurrentEntry& current,
+                             const std::filesystem::path& workingFile,
+                             const std::filesystem::path& dataFile, const pack::Keys& keys);
 
 // saveotherfile modes.
 inline constexpr int kSaveFromBook = 0; // the working file of the entry

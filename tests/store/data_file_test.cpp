@@ -578,3 +578,55 @@ TEST(ContentStore, ChangeFlags) {
     EXPECT_TRUE(f.notUploaded);
     EXPECT_FALSE(f.contentModified);
 }
+
+TEST(ContentStore, LoadEntryContentExtractsReusesOrMakesAFreshHeader) {
+    Book book;
+    auto rec = storetest::newRecord();
+    auto file = *dataFilePath(book.working(), rec);
+    fs::path working = book.out() / (rec.entryId() + ".rtf");
+    CurrentEntry cur;
+    // No data file yet.
+    LoadOutcome l = loadEntryContent(rec, cur, working, file, kKeys);
+    EXPECT_TRUE(l.freshHeader);
+    EXPECT_EQ(cur.header.entryId(), rec.entryId());
+    EXPECT_EQ(cur.saveTime, 0);
+    ChangeFlags flags;
+    ASSERT_TRUE(
+        savedata(rec, cur, flags, "saved text", false, book.scratch(), contextFor(file)).ok());
+    // First selection unpacks; the next one reuses the working file.
+    CurrentEntry a;
+    l = loadEntryContent(rec, a, working, file, kKeys);
+    ASSERT_TRUE(l.status) << l.status.message();
+    EXPECT_TRUE(l.extracted);
+    EXPECT_EQ(qktest::readBytes(working), "saved text");
+    EXPECT_EQ(a.saveTime, rec.saveTime());
+    qktest::writeBytes(working, "edited, not saved");
+    CurrentEntry b;
+    l = loadEntryContent(rec, b, working, file, kKeys);
+    EXPECT_TRUE(l.reused);
+    EXPECT_EQ(qktest::readBytes(working), "edited, not saved");
+    EXPECT_EQ(b.header, a.header);
+    EXPECT_EQ(b.saveTime, a.saveTime);
+}
+
+TEST(SaveMainFile, FolderNameTooLongEndsThePayload) {
+    Book book;
+    fs::path src = book.dir.path() / "src";
+    qktest::writeBytes(src / "x.htm", "page");
+    qktest::writeBytes(src / "x.files" / "a.txt", "a");
+    std::string longName(250, 'd');
+    qktest::writeBytes(src / "x.files" / longName / "b.txt", "b");
+    qktest::writeBytes(src / "x.files" / "zz.txt", "z");
+    auto rec = storetest::newRecord();
+    CurrentEntry cur{EntryHeader::fresh(rec), 0};
+    ChangeFlags flags;
+    auto file = *dataFilePath(book.working(), rec);
+    SaveOutcome o =
+        saveMainFile(rec, cur, flags, src / "x.htm", src / "x.files", 10, contextFor(file));
+    ASSERT_TRUE(o.ok()) << o.status.message();
+    ASSERT_EQ(o.warnings.size(), 1u);
+    EXPECT_EQ(o.warnings[0], "x.files\\" + longName + "目录名太长!");
+    const std::vector<ListedItem> expected = {{2, "x.htm"}, {1, "x.files"}, {2, "a.txt"}};
+    EXPECT_EQ(storetest::listItems(file), expected);
+    EXPECT_EQ(rec.dataLength(), static_cast<std::int32_t>(fs::file_size(file) - 13));
+}

@@ -264,6 +264,19 @@ TEST(PackStream, EmptySourceAppendsNothing) {
     EXPECT_FALSE(err.empty());
 }
 
+TEST(PackStream, DestinationThatCannotBeOpenedReturnsZero) {
+    qktest::TempDir dir;
+    qktest::writeBytes(dir.path() / "src", "data");
+    fs::create_directories(dir.path() / "folder");
+    std::string err;
+    EXPECT_EQ(Compressionfile1(dir.path() / "src", dir.path() / "folder", &err), 0);
+    EXPECT_FALSE(err.empty());
+    err.clear();
+    EXPECT_EQ(Compressionfile1web(dir.path() / "src", dir.path() / "src", kBookKeys, &err), 0);
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(qktest::readBytes(dir.path() / "src"), "data");
+}
+
 TEST(PackStream, AppendsAfterExistingBytesAndUnpacksAtOffset) {
     qktest::TempDir dir;
     std::string a = mixedBytes(3000, 1), b = mixedBytes(2097152 + 100, 2);

@@ -142,10 +142,19 @@ bool DisplayDispatcher::navidata(catalog::EntryRecord& record, int index,
 
     EntryContent c = content_.getwebdatafile(index);
     if (!c.file.empty()) {
-        showdata(c.file, kind, c);
+        try {
+            showdata(c.file, kind, c);
+        } catch (const std::exception&) {
+            // The display stays as far as it got; the catalog stays usable.
+            enableclick();
+        }
         return true;
     }
-    if (kind == kind::RichText) {
+    if (settings_.readerMode && settings_.offlineReading) {
+        v_.page.setVisible(false);
+        v_.text.setText(G("没有离线数据，连接网络下载数据后，可进行阅读!"));
+        v_.text.show();
+    } else if (kind == kind::RichText) {
         v_.page.setVisible(false);
         v_.text.clear();
         v_.text.show();

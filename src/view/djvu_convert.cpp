@@ -12,7 +12,12 @@ namespace fs = std::filesystem;
 std::vector<std::string> ddjvuPdfCommand(const fs::path& djvu, const fs::path& pdf) {
     // "--" is not understood by ddjvu; absolute paths keep a name starting with "-" from
     // reading as an option.
-    return {"ddjvu", "-format=pdf", fs::absolute(djvu).string(), fs::absolute(pdf).string()};
+    std::error_code ec;
+    fs::path in = fs::absolute(djvu, ec);
+    if (ec) in = djvu;
+    fs::path out = fs::absolute(pdf, ec);
+    if (ec) out = pdf;
+    return {"ddjvu", "-format=pdf", in.string(), out.string()};
 }
 
 Status convertDjvuToPdf(const fs::path& djvu, const fs::path& pdf,

@@ -46,7 +46,8 @@ public:
     // Rich text (RTF) or plain text (GBK bytes) from a file; false when it cannot be read.
     virtual bool loadFile(const std::filesystem::path& file, bool plainText) = 0;
     virtual void clear() = 0;
-    virtual std::string plainText() const = 0; // GBK, CR LF line breaks
+    virtual void setText(const std::string& gbkText) = 0; // plain text, replacing the content
+    virtual std::string plainText() const = 0;            // GBK, CR LF line breaks
     virtual void setReadOnly(bool readOnly) = 0;
     virtual bool isReadOnly() const = 0;
     virtual void setWordWrap(bool on) = 0;

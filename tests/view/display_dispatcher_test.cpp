@@ -369,3 +369,13 @@ TEST_F(Dispatcher, BrowseOnlyProtectedPagesGoThroughAFramePage) {
     EXPECT_EQ(page.navigations.back(), frame.string());
     EXPECT_NE(qktest::readBytes(frame).find("src=\"" + f.string() + "\""), std::string::npos);
 }
+
+TEST_F(Dispatcher, OfflineReaderWithoutDataSaysSo) {
+    settings.readerMode = true;
+    settings.offlineReading = true;
+    reset(settings);
+    auto rec = entry(10);
+    ASSERT_TRUE(d->navidata(rec, 7, "n")); // the content source has nothing for entry 7
+    EXPECT_EQ(text.text, G("没有离线数据，连接网络下载数据后，可进行阅读!"));
+    EXPECT_TRUE(text.visible);
+}

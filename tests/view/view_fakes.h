@@ -58,6 +58,7 @@ struct FakeTextView : TextView {
         ++clears;
         text.clear();
     }
+    void setText(const std::string& t) override { text = t; }
     std::string plainText() const override { return text; }
     void setReadOnly(bool r) override { readOnly = r; }
     bool isReadOnly() const override { return readOnly; }

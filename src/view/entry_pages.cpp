@@ -6,6 +6,8 @@
 #include "shell/safe_path.h"
 #include "view/page_builders.h"
 #include "view/page_text.h"
+#include "view/rtf/plain_text.h"
+#include "view/rtf/rtf_reader.h"
 
 namespace qk::view {
 
@@ -20,6 +22,14 @@ Status textToPage(std::string_view text, const fs::path& page, const ParagraphFo
     return createhtml(page, p);
 }
 
+std::optional<std::string> rtfFileToPlainText(const fs::path& rtf) {
+    auto bytes = readText(rtf);
+    if (!bytes) return std::nullopt;
+    rtf::Document doc;
+    if (!rtf::readRtf(*bytes, doc)) return std::nullopt;
+    return rtf::documentToPlainText(doc);
+}
+
 std::string getwzfile(const fs::path& page, int index, std::int32_t dataLength, int kind,
                       bool convertRichText, const EntryFileFetch& fetch, const RtfToText& rtfToText,
                       const ParagraphFormat& format, std::string_view fallbackTitle) {
@@ -29,8 +39,7 @@ std::string getwzfile(const fs::path& page, int index, std::int32_t dataLength, 
     std::error_code ec;
     if (!fs::is_regular_file(page, ec)) return none;
     if (kind != 0 || !convertRichText) return safepath::toGbk(page);
-    if (!rtfToText) return none;
-    auto text = rtfToText(page);
+    auto text = rtfToText ? rtfToText(page) : rtfFileToPlainText(page);
     fileutil::removeQuietly(page);
     if (!text) return none;
     fs::path htm = page;

@@ -17,9 +17,12 @@ using EntryFileFetch = std::function<bool(int index, const std::filesystem::path
 // Reads a rich-text file as plain GBK text (the RTF reader).
 using RtfToText = std::function<std::optional<std::string>(const std::filesystem::path&)>;
 
+// The default RtfToText: the RTF reader, paragraphs joined with CR LF (GBK).
+std::optional<std::string> rtfFileToPlainText(const std::filesystem::path& rtf);
+
 // `getwzfile`: the entry's page at `page` (rich text, with `convertRichText`, becomes a page
-// of the same name with ".htm"); the literal "no file" when the entry has no content or a
-// file is missing.
+// of the same name with ".htm"; `rtfToText` unset: the RTF reader); the literal "no file" when the
+// entry has no content or a file is missing.
 std::string getwzfile(const std::filesystem::path& page, int index, std::int32_t dataLength,
                       int kind, bool convertRichText, const EntryFileFetch& fetch,
                       const RtfToText& rtfToText, const ParagraphFormat& format = {},

@@ -44,3 +44,18 @@ TEST(EntryPages, WebAddressEntryPage) {
         std::string::npos);
     EXPECT_TRUE(savelinkdata1("x", "B", "u", dir.path(), "../evil").empty());
 }
+
+TEST(EntryPages, GetwzfileWithTheRtfReader) {
+    qktest::TempDir dir;
+    auto fetch = [](int, const fs::path& target) {
+        qktest::writeBytes(target,
+                           "{\\rtf1\\ansi\\ansicpg936 {\\fonttbl{\\f0\\fcharset134 SimSun;}}"
+                           "\\f0 \\'d6\\'d0\\'ce\\'c4<x>\\par second\\par}");
+        return true;
+    };
+    auto page = dir.path() / "r.rtf";
+    ASSERT_EQ(getwzfile(page, 1, 500, 0, true, fetch, {}), (dir.path() / "r.htm").string());
+    std::string html = qktest::readBytes(dir.path() / "r.htm");
+    EXPECT_NE(html.find(G("中文") + "&lt;x&gt;</p>"), std::string::npos);
+    EXPECT_NE(html.find("second</p>"), std::string::npos);
+}

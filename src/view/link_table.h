@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/status.h"
+#include "view/rtf/text_link_colors.h"
 
 // Text links: a run of rich text in one of four reserved colours; its target lives in the
 // entry's link table ("Haslink" + records "??link!!" text "!@" NNN target "!!end??").
@@ -16,10 +17,14 @@ namespace qk::view {
 constexpr std::uint32_t colorRef(unsigned r, unsigned g, unsigned b) {
     return r | (g << 8) | (b << 16);
 }
-inline constexpr std::uint32_t kCatalogLinkColour = colorRef(3, 3, 253);
-inline constexpr std::uint32_t kWebLinkColour = colorRef(3, 4, 252);
-inline constexpr std::uint32_t kFileLinkColour = colorRef(3, 5, 250);
-inline constexpr std::uint32_t kAnnotationColour = colorRef(2, 3, 253);
+constexpr std::uint32_t colorRef(const rtf::Color& c) {
+    return colorRef(c.r, c.g, c.b);
+}
+// The reserved colours are the rich-text model's; here as colour values.
+inline constexpr std::uint32_t kCatalogLinkColour = colorRef(rtf::kCatalogLinkColor);
+inline constexpr std::uint32_t kWebLinkColour = colorRef(rtf::kWebLinkColor);
+inline constexpr std::uint32_t kFileLinkColour = colorRef(rtf::kFileLinkColor);
+inline constexpr std::uint32_t kAnnotationColour = colorRef(rtf::kAnnotationColor);
 
 enum class LinkKind { None, Catalog, Web, File, Annotation };
 LinkKind linkKindOfColour(std::uint32_t colour);

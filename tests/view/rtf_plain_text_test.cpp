@@ -6,6 +6,7 @@
 #include "view/rtf/plain_text.h"
 #include "view/rtf/rtf_reader.h"
 #include "view/rtf/rtf_writer.h"
+#include "view/rtf/text_content.h"
 
 using namespace qk::rtf;
 
@@ -54,4 +55,25 @@ TEST(RtfPlainText, FormattingIsDroppedAndLineBreaksBecomeCrLf) {
          rtftest::para({rtftest::run("€ 😀")})},
         {}};
     EXPECT_EQ(documentToPlainText(doc), qk::gbk::fromUtf8("粗体一\r\n二\r\n€ ?"));
+}
+
+TEST(RtfTextContent, LoadAndSaveByContentKind) {
+    const std::string gbk = qk::gbk::fromUtf8("第一行\r\n{\\rtf 不是}");
+    // Kind 30 is always plain text, even when it looks like RTF.
+    Document plain = loadTextContent(qk::gbk::fromUtf8("{\\rtf1 x}"), 30);
+    EXPECT_EQ(plainText(plain), "{\\rtf1 x}");
+    // Kind 0 holding something that is not RTF is shown as its text.
+    Document notRtf = loadTextContent(gbk, 0);
+    EXPECT_EQ(plainText(notRtf), "第一行\n{\\rtf 不是}");
+    // Saving follows the kind, and each reads back as it was saved.
+    EXPECT_EQ(saveTextContent(notRtf, 30), gbk);
+    std::string rtf = saveTextContent(notRtf, 0);
+    EXPECT_TRUE(looksLikeRtf(rtf));
+    EXPECT_EQ(loadTextContent(rtf, 0), notRtf);
+    // An empty editor saves nothing.
+    EXPECT_EQ(saveTextContent(Document{}, 0), "");
+    EXPECT_EQ(saveTextContent(loadTextContent("", 30), 30), "");
+    Document oneEmpty;
+    oneEmpty.paragraphs.resize(1);
+    EXPECT_EQ(saveTextContent(oneEmpty, 0), "");
 }

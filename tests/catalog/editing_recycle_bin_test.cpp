@@ -177,3 +177,46 @@ TEST(EditingRecycleBin, EmptyingTheBin) {
     CatalogBook none;
     EXPECT_EQ(emptyRecycleBin(none).outcome, EditOutcome::nothing);
 }
+
+// Large groups take the linear path (one reset); the result is the same as moving one by one.
+TEST(EditingRecycleBin, LargeGroupsDeleteAndRestoreInOrder) {
+    CatalogBook book;
+    std::string text, odds, evensReversed;
+    for (int i = 0; i < 80; ++i) {
+        std::string name = "e" + std::to_string(i);
+        text += name + "\n";
+        if (i == 3) text += "\tkid\n";
+        if (i % 2)
+            odds += (odds.empty() ? "" : ",") + name + (i == 3 ? "(kid)" : "");
+        else
+            evensReversed = name + (evensReversed.empty() ? "" : ",") + evensReversed;
+    }
+    build(book.tree, text);
+    build(book.recycleBin, "old\n");
+    MarkSet marks;
+    for (int i = 0; i < 80; i += 2)
+        marks.click(book.tree, nullptr, byName(book.tree, "e" + std::to_string(i)), ClickKind::ctrl,
+                    true);
+    ASSERT_EQ(marks.marked(book.tree).size(), 40u);
+    Recorder rec;
+    book.tree.addObserver(&rec);
+    EditResult del = deleteToRecycleBin(book, byName(book.tree, "e0"), marks);
+    book.tree.removeObserver(&rec);
+    ASSERT_TRUE(del.done());
+    EXPECT_EQ(U(del.node->name()), "e1");
+    EXPECT_EQ(shape(book.tree), odds);
+    EXPECT_EQ(shape(book.recycleBin), evensReversed + ",old");
+    EXPECT_TRUE(rec.saw(kChangeReset));
+    EXPECT_TRUE(recordsFollowNames(book.tree));
+    EXPECT_TRUE(recordsFollowNames(book.recycleBin));
+    for (CatalogNode* n : book.recycleBin.order())
+        EXPECT_NE(n->imageIndex, kImageMarked);
+    EXPECT_EQ(byName(book.tree, "e3")->imageIndex, kImageBranch);
+
+    ASSERT_TRUE(restoreAllFromBin(book, byName(book.tree, "kid")).done());
+    EXPECT_TRUE(book.recycleBin.empty());
+    std::string expected = odds;
+    expected.replace(expected.find("(kid)"), 5, "(" + evensReversed + ",old,kid)");
+    EXPECT_EQ(shape(book.tree), expected);
+    EXPECT_EQ(book.tree.size(), 82u);
+}

@@ -3,6 +3,7 @@
 #include "catalog/editing/catalog_images.h"
 #include "catalog/editing/change_mark.h"
 #include "catalog/editing/edit_messages.h"
+#include "catalog/editing/tree_walk.h"
 #include "shell/gbk.h"
 
 namespace qk::catalog {
@@ -85,7 +86,7 @@ AddResult myaddml(CatalogBook& book, const AddRequest& request, const AddSetting
         text = firstNonBlankLine(request.editorText);
     std::string name = rule(text);
 
-    CatalogNode* anchor = tree.empty() ? nullptr : request.selected;
+    CatalogNode* anchor = inTree(tree, request.selected) ? request.selected : nullptr;
     Attach mode = tree.empty() ? Attach::Add : attachFor(request.mode);
 
     NewEntryOptions opt;

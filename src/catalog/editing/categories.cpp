@@ -80,6 +80,7 @@ CatalogNode* categoryOfPick(const CatalogTree& tree, const CatalogNode* pick) {
 
 EditResult fileUnderCategory(CatalogBook& book, CatalogNode* category, const CatalogNode* entry) {
     if (!category || !entry) return EditResult::refuse(msg::kNoEntries);
+    if (!inTree(book.tree, category)) return EditResult::none();
     if (EditResult limit = checkEntryLimit(book.tree); limit.refused()) return limit;
     CatalogNode* ref = fileOne(book.tree, category, *entry);
     book.tree.recordChanged(category);
@@ -94,6 +95,7 @@ FilingResult fileRecentUnderCategory(CatalogBook& book, CatalogNode* category,
         static_cast<EditResult&>(result) = EditResult::refuse(msg::kNoEntries);
         return result;
     }
+    if (!inTree(book.tree, category)) return result;
     double since = (now != 0 ? now : dtime::now()) - readDays(daysText);
     std::unordered_set<std::string> present;
     forEachDescendant(category, [&](CatalogNode* n) { present.insert(n->record().entryId()); });

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "catalog/editing/catalog_images.h"
+#include "catalog/editing/tree_walk.h"
 
 namespace qk::catalog {
 
@@ -20,7 +21,8 @@ void MarkSet::mark(CatalogTree& tree, CatalogNode* node) {
 
 EditResult MarkSet::click(CatalogTree& tree, CatalogNode* current, CatalogNode* clicked,
                           ClickKind kind, bool mayEdit) {
-    if (!mayEdit || !clicked) return EditResult::none(clicked);
+    if (!mayEdit || !inTree(tree, clicked)) return EditResult::none(clicked);
+    if (!inTree(tree, current)) current = nullptr;
     switch (kind) {
     case ClickKind::plain: {
         bool had = anyMarked_;

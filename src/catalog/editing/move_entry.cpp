@@ -32,6 +32,8 @@ void refreshAndTell(CatalogTree& tree, CatalogNode* node) {
 
 EditResult Treemove(CatalogBook& book, CatalogNode* node, CatalogNode* target, MoveMode mode) {
     if (!node) return EditResult::refuse(msg::kNoEntries);
+    if (!inTree(book.tree, node) || (target && !inTree(book.tree, target)))
+        return EditResult::none(node);
     if (node == target || (target && node->isAncestorOf(target))) return EditResult::none(node);
     CatalogNode* oldParent = node->parent();
     Attach attach = target ? attachFor(mode) : Attach::Add;

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "catalog/editing/add_entry.h"
+#include "catalog/editing/bulk_edit.h"
 #include "catalog/editing/catalog_images.h"
 #include "catalog/editing/change_mark.h"
 #include "catalog/editing/edit_messages.h"
@@ -30,6 +32,63 @@ CatalogNode* moveBetween(CatalogTree& from, CatalogTree& to, CatalogNode* node, 
     deriveImages(added);
     refreshParent(to, added ? added->parent() : nullptr);
     return added;
+}
+
+// Many entries to the bin at once, as one edit: the same result as moving each (in tree
+// order) to the top of the bin, without shifting long sibling lists once per entry.
+void moveGroupToBin(CatalogBook& book, const std::vector<CatalogNode*>& tops) {
+    CatalogTree work;
+    work.adopt(book.tree);
+    CatalogTree bin;
+    bin.adopt(book.recycleBin);
+
+    std::unordered_set<const CatalogNode*> going(tops.begin(), tops.end());
+    std::vector<CatalogNode*> parents; // each parent once, nullptr for the top level
+    std::unordered_set<const CatalogNode*> seen;
+    for (CatalogNode* t : tops)
+        if (seen.insert(t->parent()).second) parents.push_back(t->parent());
+
+    std::unordered_map<const CatalogNode*, std::unique_ptr<CatalogNode>> taken;
+    for (CatalogNode* parent : parents) {
+        for (auto& kid : takeAllChildren(work, parent)) {
+            if (going.count(kid.get()))
+                taken.emplace(kid.get(), std::move(kid));
+            else
+                appendChild(work, std::move(kid), parent);
+        }
+        refreshImage(parent);
+    }
+    std::vector<std::unique_ptr<CatalogNode>> oldBin = takeAllChildren(bin, nullptr);
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        CatalogNode* added = appendChild(bin, std::move(taken[*it]), nullptr);
+        deriveImages(added);
+    }
+    for (auto& old : oldBin)
+        appendChild(bin, std::move(old), nullptr);
+    book.tree.adopt(work);
+    book.recycleBin.adopt(bin);
+}
+
+// Every bin entry before `anchor` (nullptr: at the end) as one edit.
+void restoreGroup(CatalogBook& book, CatalogNode* anchor) {
+    CatalogTree work;
+    work.adopt(book.tree);
+    CatalogTree bin;
+    bin.adopt(book.recycleBin);
+    std::vector<std::unique_ptr<CatalogNode>> tops = takeAllChildren(bin, nullptr);
+    CatalogNode* parent = anchor ? anchor->parent() : nullptr;
+    std::vector<std::unique_ptr<CatalogNode>> kids;
+    if (anchor) kids = takeAllChildren(work, parent);
+    for (auto& kid : kids) {
+        if (kid.get() == anchor)
+            for (auto& top : tops)
+                appendChild(work, std::move(top), parent);
+        appendChild(work, std::move(kid), parent);
+    }
+    if (!anchor)
+        for (auto& top : tops)
+            appendChild(work, std::move(top), nullptr);
+    book.tree.adopt(work);
 }
 
 void collectIds(const CatalogTree& tree, std::unordered_set<std::string>& ids) {
@@ -58,8 +117,10 @@ EditResult deleteToRecycleBin(CatalogBook& book, CatalogNode* selected, MarkSet&
     std::vector<CatalogNode*> victims = marks.marked(tree);
     if (victims.empty()) {
         if (!selected) return EditResult::refuse(msg::kNoEntries);
+        if (!inTree(tree, selected)) return EditResult::none();
         victims.push_back(selected);
     }
+    if (selected && !inTree(tree, selected)) selected = nullptr;
     // A marked entry inside another marked one leaves with its ancestor.
     std::unordered_set<const CatalogNode*> going(victims.begin(), victims.end());
     auto insideGoing = [&](const CatalogNode* n) {
@@ -84,19 +145,22 @@ EditResult deleteToRecycleBin(CatalogBook& book, CatalogNode* selected, MarkSet&
     for (std::size_t i = at; i-- > 0 && !next;)
         if (stays(order[i])) next = order[i];
 
-    for (CatalogNode* top : tops)
-        moveBetween(tree, book.recycleBin, top, nullptr, Attach::AddFirst);
+    if (tops.size() > kBulkEditThreshold)
+        moveGroupToBin(book, tops);
+    else
+        for (CatalogNode* top : tops)
+            moveBetween(tree, book.recycleBin, top, nullptr, Attach::AddFirst);
     marks.clear(tree);
     savemarkzt(book);
     return EditResult::ok(next);
 }
 
 EditResult restoreFromBin(CatalogBook& book, CatalogNode* binNode, CatalogNode* anchor) {
-    if (!binNode) return EditResult::none();
+    if (!inTree(book.recycleBin, binNode)) return EditResult::none();
+    if (!inTree(book.tree, anchor)) anchor = nullptr;
     if (EditResult limit = checkEntryLimit(book.tree, 1 + binNode->descendantCount());
         limit.refused())
         return limit;
-    if (book.tree.empty()) anchor = nullptr;
     CatalogNode* added = moveBetween(book.recycleBin, book.tree, binNode, anchor, Attach::Insert);
     savemarkzt(book);
     return EditResult::ok(added);
@@ -106,15 +170,16 @@ EditResult restoreAllFromBin(CatalogBook& book, CatalogNode* anchor) {
     if (book.recycleBin.empty()) return EditResult::none();
     if (EditResult limit = checkEntryLimit(book.tree, book.recycleBin.size()); limit.refused())
         return limit;
-    if (book.tree.empty()) anchor = nullptr;
-    CatalogNode* first = nullptr;
-    // Each goes just before the anchor, so the bin's order is kept; at an empty catalog each
-    // is appended instead.
-    Attach mode = anchor ? Attach::Insert : Attach::Add;
-    while (CatalogNode* top = book.recycleBin.firstTopLevel()) {
-        std::unique_ptr<CatalogNode> owned = book.recycleBin.take(top);
-        CatalogNode* added = book.tree.attach(std::move(owned), anchor, mode);
-        if (!first) first = added;
+    if (!inTree(book.tree, anchor)) anchor = nullptr;
+    CatalogNode* first = book.recycleBin.firstTopLevel();
+    if (book.recycleBin.topLevelCount() > kBulkEditThreshold) {
+        restoreGroup(book, anchor);
+    } else {
+        // Each goes just before the anchor, so the bin's order is kept; without an anchor
+        // each is appended.
+        Attach mode = anchor ? Attach::Insert : Attach::Add;
+        for (auto& top : takeAllChildren(book.recycleBin, nullptr))
+            book.tree.attach(std::move(top), anchor, mode);
     }
     deriveAllImages(book.tree);
     savemarkzt(book);
@@ -123,7 +188,7 @@ EditResult restoreAllFromBin(CatalogBook& book, CatalogNode* anchor) {
 
 BinPurge purgeFromBin(CatalogBook& book, CatalogNode* binNode) {
     BinPurge result;
-    if (!binNode) return result;
+    if (!inTree(book.recycleBin, binNode)) return result;
     std::unique_ptr<CatalogNode> owned = book.recycleBin.take(binNode);
     if (!owned) return result;
     std::unordered_set<std::string> stillUsed;

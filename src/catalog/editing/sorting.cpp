@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/editing/bulk_edit.h"
 #include "catalog/editing/change_mark.h"
 #include "shell/gbk.h"
 
@@ -14,23 +15,18 @@ namespace qk::catalog {
 namespace {
 
 void sortChildren(CatalogTree& tree, CatalogNode* parent, SortOrder order) {
-    std::size_t n = parent ? parent->childCount() : tree.topLevelCount();
-    if (n < 2) return;
+    if ((parent ? parent->childCount() : tree.topLevelCount()) < 2) return;
     std::vector<std::pair<std::string, std::unique_ptr<CatalogNode>>> kids;
-    kids.reserve(n);
-    // Taking from the end keeps every take O(subtree) instead of shifting the siblings.
-    while (n-- > 0) {
-        CatalogNode* last = parent ? parent->lastChild() : tree.lastTopLevel();
-        std::string key = gbk::lower(last->name());
-        kids.emplace_back(std::move(key), tree.take(last));
+    for (auto& kid : takeAllChildren(tree, parent)) {
+        std::string key = gbk::lower(kid->name());
+        kids.emplace_back(std::move(key), std::move(kid));
     }
-    std::reverse(kids.begin(), kids.end());
     std::stable_sort(kids.begin(), kids.end(), [order](const auto& a, const auto& b) {
         int c = gbk::compare(a.first, b.first);
         return order == SortOrder::ascending ? c < 0 : c > 0;
     });
     for (auto& kid : kids)
-        tree.attach(std::move(kid.second), parent, parent ? Attach::AddChild : Attach::Add);
+        appendChild(tree, std::move(kid.second), parent);
 }
 
 } // namespace

@@ -28,6 +28,12 @@ template <typename Fn> void forEachDescendant(CatalogNode* top, Fn&& fn) {
         forEachInSubtree(top->child(i), fn);
 }
 
+// Whether `node` belongs to `tree` (commands refuse nodes of another tree: detaching one
+// through the wrong tree would corrupt both trees' counts).
+inline bool inTree(const CatalogTree& tree, const CatalogNode* node) {
+    return node && tree.indexOf(node) != static_cast<std::size_t>(-1);
+}
+
 // Every node of a tree in tree order.
 template <typename Fn> void forEachNode(const CatalogTree& tree, Fn&& fn) {
     for (std::size_t i = 0; i < tree.topLevelCount(); ++i)

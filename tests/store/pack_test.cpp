@@ -433,3 +433,14 @@ TEST(PackKeys, ParsesPairs) {
     EXPECT_FALSE(parseKeys("1,2,3"));
     EXPECT_FALSE(parseKeys(","));
 }
+
+TEST(PackKeys, ProgramPackagePairIsASettingWithTheBuiltInDefault) {
+    qktest::TempDir dir;
+    fs::path ini = dir.path() / "inifile.ini";
+    EXPECT_EQ(programPackageKeys(ini), kProgramPackageKeys);
+    qktest::writeBytes(ini, "[pack]\r\npackagekeys=5,6\r\n");
+    EXPECT_EQ(programPackageKeys(ini), (Keys{5, 6}));
+    qktest::writeBytes(ini, "[pack]\r\npackagekeys=junk\r\n");
+    EXPECT_EQ(programPackageKeys(ini), kProgramPackageKeys);
+    EXPECT_EQ(formatKeys({12, 34}), "12,34");
+}

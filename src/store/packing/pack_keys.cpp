@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "shell/ini_file.h"
+
 namespace qk::pack {
 
 std::optional<Keys> parseKeys(std::string_view text) {
@@ -16,6 +18,16 @@ std::optional<Keys> parseKeys(std::string_view text) {
     if (!number(text.substr(0, comma), k.pack) || !number(text.substr(comma + 1), k.unpack))
         return std::nullopt;
     return k;
+}
+
+std::string formatKeys(const Keys& keys) {
+    return std::to_string(keys.pack) + "," + std::to_string(keys.unpack);
+}
+
+Keys programPackageKeys(const std::filesystem::path& programSettingsFile) {
+    std::string text = readinifile(programSettingsFile, kPackageKeysSection, kPackageKeysKey,
+                                   formatKeys(kProgramPackageKeys));
+    return parseKeys(text).value_or(kProgramPackageKeys);
 }
 
 } // namespace qk::pack

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Keys and variants of the packed image. The keyed variant mixes two per-book key bytes into
@@ -43,5 +45,14 @@ struct Scheme {
 
 // Parses "P,U" (two decimal integers); nullopt on anything else.
 std::optional<Keys> parseKeys(std::string_view text);
+// "P,U" text of a key pair.
+std::string formatKeys(const Keys& keys);
+
+// The program-package pair as a setting: section "pack", key "packagekeys" of the program
+// settings file ("inifile.ini"), default kProgramPackageKeys; an unreadable value gives the
+// default.
+inline constexpr const char* kPackageKeysSection = "pack";
+inline constexpr const char* kPackageKeysKey = "packagekeys";
+Keys programPackageKeys(const std::filesystem::path& programSettingsFile);
 
 } // namespace qk::pack

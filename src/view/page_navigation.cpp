@@ -6,6 +6,7 @@
 
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
+#include "view/web_address.h"
 
 namespace qk::view {
 
@@ -58,9 +59,15 @@ NavigationDecision classifyNavigation(std::string_view address, const Navigation
 
     std::size_t book = gbk::find(a, "linebook-");
     if (book != std::string::npos) {
+        // The key becomes a command-line argument: only address characters pass.
+        auto key = linebookKey(o);
+        if (!key) {
+            d.action = NavigationDecision::Action::Cancel;
+            return d;
+        }
         d.action = NavigationDecision::Action::OpenBook;
-        std::string_view rest = std::string_view(o).substr(book + 9);
-        d.key = std::string(rest.substr(0, gbk::findNoCase(rest, "bend")));
+        d.key = *key;
+        d.command = linebookCommand(ctx.programPath, *key);
         return d;
     }
 

@@ -50,9 +50,14 @@ TEST(PageNavigation, FileAndAnnotationAddresses) {
 
 TEST(PageNavigation, OtherBooksAndOrdinaryAddresses) {
     NavigationContext ctx;
+    ctx.programPath = "/opt/qkbook/bin/qkbook";
     auto d = classifyNavigation("http://host/linebook-http://h/Book1bendb", ctx);
     EXPECT_EQ(d.action, Action::OpenBook);
     EXPECT_EQ(d.key, "http://h/Book1");
+    EXPECT_EQ(d.command,
+              (std::vector<std::string>{"/opt/qkbook/bin/qkbook", "linkbookhttp://h/Book1"}));
+    // Characters no address holds refuse the link.
+    EXPECT_EQ(classifyNavigation("http://h/linebook-a\"b`c`bend", ctx).action, Action::Cancel);
     EXPECT_EQ(classifyNavigation("https://example.test/", ctx).action, Action::Allow);
     EXPECT_EQ(classifyNavigation("about:blank", ctx).action, Action::Allow);
     // Text before "http:" is dropped (pages that prefix the address).

@@ -351,6 +351,17 @@ public:
         return perform(url, reply, std::nullopt, nullptr, nullptr, false, true);
     }
 
+    Status appendResumable(std::string_view url, const std::filesystem::path& file,
+                           std::optional<ByteRange> range) override {
+        HttpReply reply;
+        std::error_code ec;
+        if (!file.parent_path().empty())
+            std::filesystem::create_directories(file.parent_path(), ec);
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        if (!out) return Status::error("cannot write " + file.string());
+        return perform(url, reply, range, nullptr, &out, true);
+    }
+
 private:
     Status perform(std::string_view url, HttpReply& reply, std::optional<ByteRange> range,
                    std::string* body, std::ofstream* file, bool toFile, bool headOnly = false) {

@@ -122,6 +122,12 @@ public:
                              std::optional<ByteRange> range = std::nullopt,
                              bool append = false) = 0;
     virtual Status head(std::string_view url, HttpReply& reply) = 0;
+    // Appends the body to `file` and keeps every byte that arrived even when the transfer
+    // fails, so that a later call can resume it (the download engine's "~1" file).
+    virtual Status appendResumable(std::string_view url, const std::filesystem::path& file,
+                                   std::optional<ByteRange> range) {
+        return getToFile(url, file, range, true);
+    }
 
     TransferControl& control() { return control_; }
 

@@ -61,7 +61,9 @@ void writeMixedFile(const fs::path& p, std::size_t bytes, unsigned seed) {
 
 std::string readAll(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    std::string s(fs::file_size(p), '\0');
+    f.read(s.data(), static_cast<std::streamsize>(s.size()));
+    return s;
 }
 
 void writeAll(const fs::path& p, const std::string& s) {
@@ -113,10 +115,10 @@ int main(int argc, char** argv) {
     // Baseline: plain zlib on the whole buffer. The call itself is timed apart from the file
     // reads and writes around it, so both a strict (call only) and a like-for-like (file to
     // file) ratio can be printed.
+    std::string z(compressBound(size), '\0');
+    std::string raw(size, '\0');
     auto t0 = Clock::now();
     std::string data = readAll(src);
-    std::string z(compressBound(data.size()), '\0');
-    std::string raw(size, '\0');
     auto t1 = Clock::now();
     uLongf zlen = z.size();
     compress2(reinterpret_cast<Bytef*>(z.data()), &zlen,

@@ -66,6 +66,7 @@ int runFetch(const qkb::Args& args) {
     OnlineBook book(*http, ui, opt);
     auto fail = [&](const qk::Status& st) {
         std::fprintf(stderr, "qkb fetch: %s\n", st.message().c_str());
+        book.logout();
         book.removeTempContent();
         return 1;
     };
@@ -105,6 +106,7 @@ int runFetch(const qkb::Args& args) {
     }
     std::printf("read=%zu refused=%zu charged=%lld points=%lld\n", read, refused, charged,
                 book.points());
+    book.logout();
     book.removeTempContent();
     return 0;
 }

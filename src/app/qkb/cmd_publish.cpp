@@ -118,6 +118,12 @@ int runPublish(const qkb::Args& args) {
         std::fprintf(stderr, "qkb publish: %s\n", login.status.message().c_str());
         return 1;
     }
+    // The account is "in use" until the logout address is requested.
+    struct Logout {
+        HttpClient& http;
+        std::string address;
+        ~Logout() { sendLogout(http, address); }
+    } logout{*http, login.logoutAddress};
     ServerState state;
     state.userId = login.userId;
     state.settingsFolder = folders.settings / qk::safepath::fromGbk(login.userId);

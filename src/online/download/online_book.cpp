@@ -251,8 +251,15 @@ Status OnlineBook::login(std::string_view user, std::string_view password) {
     rights_ = r.rights;
     loginReply_ = r.reply;
     sid_ = getp(r.reply, "qksid");
+    logoutAddress_ = r.logoutAddress;
     state_.userId = r.userId;
     return {};
+}
+
+void OnlineBook::logout() {
+    if (logoutAddress_.empty()) return;
+    sendLogout(http_, logoutAddress_);
+    logoutAddress_.clear();
 }
 
 Status OnlineBook::loginOffline() {

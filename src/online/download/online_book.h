@@ -90,6 +90,8 @@ public:
     Status getbookwebcs(std::string_view address);
     // Reader login with the book's login script; the rights come into force.
     Status login(std::string_view user, std::string_view password);
+    // Requests the logout address of the login once (the program's end).
+    void logout();
     // While working offline: the rights of the stored login reply.
     Status loginOffline();
     // Settings at the reader start and the page template (each refreshed at most every
@@ -154,6 +156,7 @@ private:
     std::string paramText_;
     std::string loginReply_;
     std::string sid_;
+    std::string logoutAddress_;
     std::string downmlpath_, dataVersion_, contact_, caption_;
     int startNumber_ = 0;
     std::filesystem::path working_, offline_, templatePage_;

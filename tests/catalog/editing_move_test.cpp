@@ -207,3 +207,20 @@ TEST(EditingMove, Getchildnum) {
     EXPECT_EQ(getchildnum(byName(book.tree, "C")), 0u);
     EXPECT_EQ(getchildnum(nullptr), 0u);
 }
+
+TEST(EditingMove, NodesOfAnotherTreeAreLeftAlone) {
+    CatalogBook book;
+    build(book.tree, "A\nB\n");
+    build(book.recycleBin, "X\n\tx1\n");
+    CatalogNode* x = byName(book.recycleBin, "X");
+    EXPECT_EQ(Treemove(book, x, byName(book.tree, "A"), MoveMode::addChild).outcome,
+              EditOutcome::nothing);
+    EXPECT_EQ(Treemove(book, byName(book.tree, "A"), x, MoveMode::addChild).outcome,
+              EditOutcome::nothing);
+    EXPECT_EQ(moveLeft(book, byName(book.recycleBin, "x1")).outcome, EditOutcome::nothing);
+    EXPECT_EQ(shape(book.tree), "A,B");
+    EXPECT_EQ(shape(book.recycleBin), "X(x1)");
+    EXPECT_EQ(book.tree.size(), 2u);
+    EXPECT_EQ(book.recycleBin.size(), 2u);
+    EXPECT_FALSE(book.catalogChanged);
+}

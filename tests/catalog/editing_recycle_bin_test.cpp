@@ -220,3 +220,21 @@ TEST(EditingRecycleBin, LargeGroupsDeleteAndRestoreInOrder) {
     EXPECT_EQ(shape(book.tree), expected);
     EXPECT_EQ(book.tree.size(), 82u);
 }
+
+TEST(EditingRecycleBin, NodesOfTheWrongTreeAreLeftAlone) {
+    CatalogBook book;
+    build(book.tree, "A\nB\n");
+    build(book.recycleBin, "X\n");
+    MarkSet marks;
+    // A bin node given as the catalog's selection, a catalog node given as a bin entry.
+    EXPECT_EQ(deleteToRecycleBin(book, byName(book.recycleBin, "X"), marks).outcome,
+              EditOutcome::nothing);
+    EXPECT_EQ(restoreFromBin(book, byName(book.tree, "A"), nullptr).outcome, EditOutcome::nothing);
+    EXPECT_EQ(purgeFromBin(book, byName(book.tree, "B")).outcome, EditOutcome::nothing);
+    EXPECT_EQ(shape(book.tree), "A,B");
+    EXPECT_EQ(shape(book.recycleBin), "X");
+    // A restore anchor outside the catalog counts as none: to the top.
+    ASSERT_TRUE(
+        restoreFromBin(book, byName(book.recycleBin, "X"), byName(book.recycleBin, "X")).done());
+    EXPECT_EQ(shape(book.tree), "X,A,B");
+}

@@ -25,7 +25,7 @@ struct ApplyContext {
 enum class MusicChange { none, set, clear };
 
 struct ApplyResult : EditResult {
-    // Link data to store for the entry (Part of the link scheme): a direct web address (record
+    // Link data to store for the entry (the link scheme keeps it): a direct web address (record
     // byte 163 is now 2; the page view shows it) or an outside file (byte 163 now 1).
     std::optional<std::string> webAddress;
     std::optional<std::string> linkedFile;

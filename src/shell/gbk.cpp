@@ -13,6 +13,12 @@ struct IconvCloser {
 
 // Converts with one iconv descriptor, replacing undecodable input with '?'.
 std::string convert(const char* to, const char* from, std::string_view in) {
+    // ASCII reads the same in GBK and UTF-8; skipping iconv here spares a converter load per
+    // call (file names and ids are mostly ASCII).
+    bool ascii = true;
+    for (char c : in)
+        ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return std::string(in);
     iconv_t raw = iconv_open(to, from);
     if (raw == reinterpret_cast<iconv_t>(-1)) return std::string(in);
     std::unique_ptr<void, IconvCloser> cd(raw);

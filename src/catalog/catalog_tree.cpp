@@ -172,6 +172,30 @@ void CatalogTree::finishBulk() {
     notify(kChangeReset, nullptr);
 }
 
+bool CatalogTree::isLastInOrder(const CatalogNode* node) const {
+    const CatalogNode* parent = node->parent_;
+    if (node->row_ + 1 != parent->children_.size()) return false;
+    if (parent->isRoot_ || order_.empty()) return true;
+    // A last child ends the tree order when its parent holds the previous last node; that is
+    // looked for a few levels up only, a deeper search costs more than a rebuild saves.
+    const CatalogNode* n = order_.back();
+    for (int steps = 0; n && steps < 64; ++steps, n = n->parent_)
+        if (n == parent) return true;
+    return false;
+}
+
+void CatalogTree::appendOrder(CatalogNode* top) {
+    std::vector<CatalogNode*> stack{top};
+    while (!stack.empty()) {
+        CatalogNode* n = stack.back();
+        stack.pop_back();
+        n->order_ = order_.size();
+        order_.push_back(n);
+        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
+
 std::unique_ptr<CatalogNode> CatalogTree::take(CatalogNode* node) {
     if (!node || !node->parent_) return nullptr;
     for (auto* o : observers_)
@@ -195,11 +219,17 @@ CatalogNode* CatalogTree::attach(std::unique_ptr<CatalogNode> subtree, CatalogNo
     CatalogNode* parent = parentFor(anchor, mode, pos);
     subtree->parent_ = parent;
     CatalogNode* raw = subtree.get();
+    bool orderFresh = !orderDirty_ && order_.size() == count_;
     count_ += countSubtree(*raw);
     parent->children_.insert(parent->children_.begin() + static_cast<std::ptrdiff_t>(pos),
                              std::move(subtree));
     renumber(*parent, pos);
-    invalidate();
+    // Appending at the end of tree order (the common case of building or importing) extends
+    // the order instead of rebuilding it, so adding n entries stays linear.
+    if (orderFresh && isLastInOrder(raw))
+        appendOrder(raw);
+    else
+        invalidate();
     notify(kChangeStructure, raw);
     return raw;
 }

@@ -128,6 +128,8 @@ private:
     CatalogNode* parentFor(CatalogNode* anchor, Attach mode, std::size_t& pos);
     void notify(unsigned flags, const CatalogNode* node);
     void invalidate() { orderDirty_ = true; }
+    bool isLastInOrder(const CatalogNode* node) const;
+    void appendOrder(CatalogNode* top);
     static std::size_t countSubtree(const CatalogNode& node);
     static void renumber(CatalogNode& parent, std::size_t from);
 

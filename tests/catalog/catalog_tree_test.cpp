@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -224,4 +225,50 @@ TEST(TreeText, WritesOneLinePerNodeWhateverTheName) {
     CatalogTree back;
     readTreeText(text, back);
     EXPECT_EQ(back.size(), t.size());
+}
+
+namespace {
+
+void walk(const CatalogNode* n, std::vector<const CatalogNode*>& out) {
+    out.push_back(n);
+    for (std::size_t i = 0; i < n->childCount(); ++i)
+        walk(n->child(i), out);
+}
+
+} // namespace
+
+TEST(CatalogTree, TreeOrderStaysRightThroughRandomEdits) {
+    CatalogTree t;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        std::uint32_t op = next(10);
+        CatalogNode* anchor =
+            t.empty() ? nullptr : t.nodeAt(next(static_cast<std::uint32_t>(t.size())));
+        if (op < 6 || t.size() < 3) {
+            // Appending at the very end is the fast path; mix it with inserts elsewhere.
+            auto mode = static_cast<Attach>(next(5));
+            if (op < 3) {
+                anchor = t.empty() ? nullptr : t.nodeAt(t.size() - 1);
+                mode = next(2) ? Attach::Add : Attach::AddChild;
+            }
+            t.insert(anchor, mode, std::to_string(step), EntryRecord{});
+        } else if (op < 9) {
+            CatalogNode* target = t.nodeAt(next(static_cast<std::uint32_t>(t.size())));
+            t.move(anchor, target, static_cast<Attach>(next(5)));
+        } else if (t.size() > 10) {
+            t.remove(anchor);
+        }
+        std::vector<const CatalogNode*> expect;
+        for (std::size_t i = 0; i < t.topLevelCount(); ++i)
+            walk(t.topLevel(i), expect);
+        ASSERT_EQ(expect.size(), t.size()) << step;
+        const auto& got = t.order();
+        ASSERT_TRUE(std::equal(expect.begin(), expect.end(), got.begin(), got.end())) << step;
+        for (std::size_t i = 0; i < expect.size(); i += 37)
+            ASSERT_EQ(t.indexOf(expect[i]), i) << step;
+    }
 }

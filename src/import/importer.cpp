@@ -144,6 +144,9 @@ bool Importer::storeFile(cat::CatalogNode* node, const fs::path& file) {
             if (!settings_.pageNameFromFile) title = pageTitle(lr.text);
         }
     }
+    // The store's own steps of an import-mode save, without its scratch copy: the file is only
+    // read here, and a user's file is never deleted whatever its name.
+    if (!fs::is_regular_file(main, ec)) return fail("cannot read the file");
     store::CurrentEntry current;
     current.header = store::EntryHeader::fresh(record);
     store::ChangeFlags flags;
@@ -151,17 +154,13 @@ bool Importer::storeFile(cat::CatalogNode* node, const fs::path& file) {
     ctx.dataFile = *dataFile;
     ctx.keys = book_.keys;
     ctx.now = settings_.add.now;
-    store::OtherFileOptions opt;
-    opt.mode = store::kSaveImport;
-    opt.kind = kind;
-    opt.tempWork = settings_.tempWork;
-    store::OtherFileOutcome out =
-        store::saveotherfile(main, resources, record, current, flags, ctx, opt);
+    store::SaveOutcome out =
+        store::saveMainFile(record, current, flags, main, resources, kind, ctx);
     if (!localised.empty()) {
         fs::remove_all(view::localise::resourceFolderOf(localised), ec);
         fileutil::removeQuietly(localised);
     }
-    if (!out.save.ok()) return fail(out.save.status.message());
+    if (!out.ok()) return fail(out.status.message());
     if (!title.empty()) book_.tree.setName(node, title);
     cat::deriveImage(node);
     book_.tree.recordChanged(node);

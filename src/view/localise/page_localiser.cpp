@@ -165,6 +165,18 @@ Resolution resolveReference(const std::string& asRead, const PageContext& ctx) {
     return web;
 }
 
+// List files are scratch bookkeeping inside the resource folder: written plainly, without the
+// flush to disk of settings files (thousands of pages are localised in one import).
+void writeList(const fs::path& file, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l;
+        text += "\r\n";
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
 std::string percentSpaces(std::string_view s) {
     return replaceEvery(s, " ", "%20");
 }
@@ -194,7 +206,7 @@ void pruneAndWriteList(const ResourcePass& pass, const std::vector<std::string>&
         if (fs::remove(victim, ec)) ctx.result->pruned.push_back(name);
     }
     fileutil::removeQuietly(listPath);
-    if (!newList.empty()) writeLineList(listPath, newList);
+    if (!newList.empty()) writeList(listPath, newList);
 }
 
 } // namespace
@@ -386,7 +398,7 @@ LocaliseResult savehtml(const fs::path& source, const fs::path& destination,
         std::vector<std::string> lines = readLineList(first);
         for (std::string& l : readLineList(extra))
             lines.push_back(std::move(l));
-        writeLineList(first, lines);
+        writeList(first, lines);
         fileutil::removeQuietly(extra);
     }
 

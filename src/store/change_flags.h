@@ -17,13 +17,13 @@ inline void savemarkzt(ChangeFlags& flags) {
     flags.notUploaded = true;
 }
 
-// Whether edits of the current entry count as content changes: only for rich text (kind 0) in
-// an editor that is not read-only. (Pictures 11 and 12, CHM and programs 5 and 6 are never
-// rich text, so they never ask.)
+// Whether edits of the current entry count as content changes: only for the text editor's
+// kinds, rich text (0) and plain text (30), in an editor that is not read-only. Plain text is
+// tracked too: its edits would otherwise be lost on a switch. (Pictures 11 and 12, CHM and
+// programs 5 and 6 never ask.)
 inline bool tracksContentChanges(std::uint8_t kind, bool readOnly) {
     if (readOnly) return false;
-    if (kind == 11 || kind == 12 || kind == 5 || kind == 6) return false;
-    return kind == 0;
+    return kind == 0 || kind == 30;
 }
 
 // The editors' change events go through here; the flag stays off where it is forced off.

@@ -565,7 +565,7 @@ TEST(ContentStore, ChangeFlags) {
     };
     const Case cases[] = {{0, false, true},   {0, true, false},   {10, false, false},
                           {11, false, false}, {12, false, false}, {5, false, false},
-                          {6, false, false},  {30, false, false}};
+                          {6, false, false},  {30, false, true},  {30, true, false}};
     for (Case c : cases) {
         ChangeFlags f;
         setContentModified(f, true, c.kind, c.readOnly);

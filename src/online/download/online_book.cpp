@@ -97,8 +97,10 @@ bool readPackedText(const fs::path& file, std::string& text) {
     if (!fs::is_regular_file(file, ec)) return false;
     text.clear();
     std::string err;
+    auto size = fs::file_size(file, ec);
+    if (ec || size == 0) return false;
     std::int64_t n =
-        pack::DeCompressionfile1(file, pack::kNoFile, pack::kModeMemory, 0, 0, &text, &err);
+        pack::DeCompressionfile1(file, pack::kNoFile, pack::kModeMemory, size, 0, &text, &err);
     return n >= 0;
 }
 

@@ -93,6 +93,7 @@ std::string Publisher::siteRootPart() const {
 
 void Publisher::logFailure(const fs::path& local, const std::string& server, double when) {
     // Three lines per failure; the log sits in the home folder (never a fixed drive path).
+    fileutil::ensureDir(pb_.home);
     std::ofstream out(netErrorLog(pb_.home), std::ios::binary | std::ios::app);
     if (!out) return;
     out << safepath::toGbk(local) << "\r\n"

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "book_args.h"
+#include "catalog/editing/add_entry.h"
 #include "shell/delphi_time.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
@@ -10,17 +11,13 @@
 #include "store/entry_header.h"
 #include "store/entry_save.h"
 #include "view/content_kind.h"
+#include "view/entry_name.h"
 
 // qkb add BOOK [--after N | --under N | --before N] [--name NAME] [FILE]: adds an entry, taking
 // FILE (and its resource folder) as content, or an empty entry.
 namespace {
 
 namespace cat = qk::catalog;
-
-constexpr std::size_t kMaxEntries = 50000;
-constexpr const char* kLimitText = "已达到最大目录数，50000 不能再添加目录了";
-constexpr const char* kUnnamed = "未命名";
-constexpr const char* kNamePrefix = "目录";
 
 int usage() {
     std::fprintf(stderr, "usage: qkb add [--keys P,U] BOOK [--after N | --under N | --before N] "
@@ -38,7 +35,7 @@ int runAdd(const qkb::Args& args) {
     qkb::BookArgs a;
     if (!qkb::parseBookArgs(args, "add", a, {"--after", "--under", "--before", "--name"})) return 2;
     if (a.rest.size() > 1) return usage();
-    std::optional<std::pair<cat::Attach, std::size_t>> place;
+    std::optional<std::pair<cat::AddMode, std::size_t>> place;
     std::optional<std::string> name;
     for (const auto& [opt, value] : a.options) {
         if (opt == "--name") {
@@ -48,9 +45,9 @@ int runAdd(const qkb::Args& args) {
         std::size_t index = 0;
         if (place || !qkb::parseIndex(value, index)) return usage();
         // The catalog's three add commands: after (last among the siblings), under, before.
-        cat::Attach mode = opt == "--after"   ? cat::Attach::Add
-                           : opt == "--under" ? cat::Attach::AddChild
-                                              : cat::Attach::Insert;
+        cat::AddMode mode = opt == "--after"   ? cat::AddMode::after
+                            : opt == "--under" ? cat::AddMode::child
+                                               : cat::AddMode::before;
         place = std::make_pair(mode, index);
     }
     std::optional<qkb::fs::path> file;
@@ -63,39 +60,33 @@ int runAdd(const qkb::Args& args) {
 
     cat::CatalogBook book;
     if (!qkb::openBook(a, "add", book)) return 1;
-    if (book.tree.size() >= kMaxEntries) {
-        std::fprintf(stderr, "qkb add: %s\n", kLimitText);
-        return 1;
-    }
-    cat::CatalogNode* anchor = nullptr;
-    cat::Attach mode = cat::Attach::Add;
+    cat::AddRequest req;
     if (place) {
-        anchor = book.tree.nodeAt(place->second);
-        if (!anchor) {
+        req.selected = book.tree.nodeAt(place->second);
+        if (!req.selected) {
             std::fprintf(stderr, "qkb add: no entry %zu (the book has %zu)\n", place->second,
                          book.tree.size());
             return 1;
         }
-        mode = place->first;
+        req.mode = place->first;
+    } else if (!book.tree.empty()) {
+        // Without a place the entry goes after the last top-level entry.
+        req.selected = book.tree.lastTopLevel();
+        req.mode = cat::AddMode::after;
     }
-
-    // The name: --name, else the file name without its extension; empty names get the count.
-    std::string gbkName;
-    if (name)
-        gbkName = qk::gbk::fromUtf8(*name);
-    else if (file)
-        gbkName = qk::safepath::toGbk(file->stem());
-    gbkName = qk::gbk::cut(qk::gbk::trim(gbkName), 250);
-    if (gbkName.empty() || gbkName == qk::gbk::fromUtf8(kUnnamed))
-        gbkName = qk::gbk::fromUtf8(kNamePrefix) + std::to_string(book.tree.size() + 1);
-
-    cat::NewEntryOptions opt;
-    opt.creator = creatorName();
-    opt.entriesBefore = book.tree.size();
-    opt.imageIndex = 2;
-    cat::EntryRecord record = cat::EntryRecord::makeNew(opt);
-    // Without a file the entry is empty: rich text without a data file.
-    record.setContentKind(0);
+    req.file = file ? qk::safepath::toGbk(*file) : std::string(cat::kNoFileWord);
+    if (name) req.name = qk::gbk::fromUtf8(*name);
+    cat::AddSettings settings;
+    settings.creator = creatorName();
+    settings.nameRule = [](std::string_view text) { return qk::view::getmlstr(text); };
+    settings.fileNameRule = [](std::string_view path) { return qk::view::getmlstr1(path); };
+    cat::AddResult added = cat::myaddml(book, req, settings);
+    if (!added.node) {
+        std::fprintf(stderr, "qkb add: %s\n",
+                     added.message.empty() ? "the entry was not added" : added.message.c_str());
+        return 1;
+    }
+    cat::EntryRecord& record = added.node->record();
 
     if (file) {
         std::string why;
@@ -124,8 +115,7 @@ int runAdd(const qkb::Args& args) {
             std::fprintf(stderr, "qkb add: warning: %s\n", w.c_str());
     }
 
-    cat::CatalogNode* node = book.tree.insert(anchor, mode, gbkName, record);
-    book.markChanged();
+    cat::CatalogNode* node = added.node;
     qk::Status st = cat::savemldata(book, qkb::bookLocation(a.folder), 0);
     if (!st) {
         std::fprintf(stderr, "qkb add: %s\n", st.message().c_str());

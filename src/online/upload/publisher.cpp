@@ -304,8 +304,17 @@ int Publisher::upsoftinidata(bool catalogFolder) {
 
     BookParams params = pb_.params;
     params.keys = state_.keys;
-    if (upqkwebpath(ftp_, ftpPath, state_.paths.webHost, state_.paths.httpPath, pb_.settingsFolder,
-                    catalogFolder, params)) {
+    auto sendPage = [&] {
+        return upqkwebpath(ftp_, ftpPath, state_.paths.webHost, state_.paths.httpPath,
+                           pb_.settingsFolder, catalogFolder, params);
+    };
+    Status page = sendPage();
+    if (!page) {
+        // A new book folder may not have its "userlogin/" yet.
+        createwebdir(ftp_, ftpPath + "userlogin/qkwebpath.asp", siteRootPart());
+        page = sendPage();
+    }
+    if (page) {
         ++parts;
         ++stored_;
         storedNames_.push_back(ftpPath + "userlogin/qkwebpath.asp");

@@ -85,11 +85,25 @@ QCheckBox* ImportPanel::typeBox(const char* control) const {
     return it == types_.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// "caption|*.a;*.b|caption|..." as the file dialog of this toolkit wants it:
+// "caption (*.a *.b);;...".
+QString dialogFilter(const std::string& pairs) {
+    const QStringList parts = QString::fromStdString(pairs).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    return filters.join(";;");
+}
+
+} // namespace
+
 void ImportPanel::chooseFiles() {
     hide();
-    const QStringList files = QFileDialog::getOpenFileNames(
-        parentWidget(), QString::fromUtf8(import::kFileDialogTitle), lastFile_,
-        QString::fromStdString(import::fileDialogFilter()).replace('|', ";;"));
+    const QStringList files =
+        QFileDialog::getOpenFileNames(parentWidget(), QString::fromUtf8(import::kFileDialogTitle),
+                                      lastFile_, dialogFilter(import::fileDialogFilter()));
     if (files.isEmpty()) return;
     lastFile_ = files.front();
     importFiles(files);

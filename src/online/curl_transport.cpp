@@ -247,6 +247,10 @@ private:
             curl_easy_setopt(h, CURLOPT_WRITEDATA, body ? body : &sink);
             break;
         case Mode::Upload:
+            // One STOR with the whole path instead of a CWD per folder: publishing stores
+            // thousands of files into different folders.
+            if (quote.empty())
+                curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
             curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(h, CURLOPT_READFUNCTION, readFromSource);
             curl_easy_setopt(h, CURLOPT_READDATA, src);

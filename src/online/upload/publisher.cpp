@@ -420,8 +420,12 @@ PublishReport Publisher::upalldata() {
     for (; i < count && !panel_.cancelled(); ++i) {
         catalog::CatalogNode* node = book.tree.nodeAt(i);
         if (node->record().onServer() == 1) continue;
-        if (sent > 0 && sent % kCatalogSaveEvery == 0)
+        if (sent > 0 && sent % kCatalogSaveEvery == 0) {
             saveCatalog(static_cast<std::int32_t>(firstNotUploaded()));
+            // The position is written with the catalog: each write is a synced file, and the
+            // flags saved in the catalog decide what a later run sends anyway.
+            settingsfiles::setUploadPosition(pb_.settingsFolder, static_cast<long>(i));
+        }
         panel_.show(std::string(uploadtext::kUploadingEntry) + std::to_string(i));
         std::int64_t size = node->record().dataLength() > 0 ? node->record().dataLength() : 0;
         free -= size;
@@ -433,8 +437,8 @@ PublishReport Publisher::upalldata() {
             break;
         }
         Status st = upsmldata(i);
-        settingsfiles::setUploadPosition(pb_.settingsFolder, static_cast<long>(i));
         if (!st) {
+            settingsfiles::setUploadPosition(pb_.settingsFolder, static_cast<long>(i));
             failed = true;
             report.status = st;
             break;

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# qkb new/add, qkb publish and qkb fetch against the real local stack, started on free loopback
+# ports and stopped at the end (also on failure).
+set -euo pipefail
+qkb=$1
+root=$(cd "$(dirname "$0")/../.." && pwd)
+tmp=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ]; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$pid" 2>/dev/null || true
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+http=$(free_port); ftp=$(free_port)
+export QKBOOK_HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_RUNTIME_DIR=$tmp/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+setsid "$root/scripts/server" --http "$http" --ftp "$ftp" --site "$tmp/site" >"$tmp/server.log" 2>&1 &
+pid=$!
+for _ in $(seq 600); do grep -q '^ready' "$tmp/server.log" && break; sleep 0.1; done
+grep -q '^ready' "$tmp/server.log" || { cat "$tmp/server.log"; exit 1; }
+val() { sed -n "s/^$1=//p" "$tmp/site/#db/author-login.txt"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+account="http://127.0.0.1:$http/account/"
+book="http://127.0.0.1:$http/books/author/"
+
+# A book made only with qkb new/add (default keys): a page with a picture, a picture, a PDF.
+mkdir -p "$tmp/src/page.files"
+printf '<html><body>page <img src="page.files/a.png"></body></html>' >"$tmp/src/page.htm"
+head -c 3000 /dev/urandom >"$tmp/src/page.files/a.png"
+# The stack's author account has the default space limit of 1 MB (about 24 KB free).
+head -c 12000 /dev/urandom >"$tmp/src/photo.png"
+printf '%%PDF-1.4\n%%%%EOF\n' >"$tmp/src/doc.pdf"
+"$qkb" new "$tmp/book"
+for f in page.htm photo.png doc.pdf; do "$qkb" add "$tmp/book" "$tmp/src/$f" >/dev/null; done
+
+out=$(printf '%s\n' "$(val password)" | "$qkb" publish "$tmp/book" --user author --account "$account")
+grep -q '^entries=3 ' <<<"$out" || fail "publish: $out"
+grep -q 'catalog=sent' <<<"$out" || fail "catalog: $out"
+[ -f "$tmp/site/books/author/mldata/mltreefile.zip" ] || fail "no catalog on the server"
+[ -f "$tmp/site/books/author/userlogin/qkwebpath.asp" ] || fail "no parameter page"
+
+# Nothing changed: no entry goes up again (qkb logged out, so the account may log in again).
+out=$(printf '%s\n' "$(val password)" | "$qkb" publish "$tmp/book" --user author --account "$account" --resume)
+grep -q '^entries=0 files=2 catalog=sent' <<<"$out" || fail "second publish: $out"
+
+# A wrong password is refused before anything is sent.
+if printf 'wrong\n' | "$qkb" publish "$tmp/book" --user author --account "$account" >/dev/null 2>&1; then
+  fail "wrong password accepted"
+fi
+
+# A reader reads everything back, byte for byte.
+printf 'readpw1\n' | php "$root/server/tools/account.php" reader add --book "$tmp/site/books/author" \
+  --user reader1 --password-stdin --read 5 --points 4 >/dev/null
+out=$(printf 'readpw1\n' | "$qkb" fetch "$book" --user reader1 --all --out "$tmp/read")
+grep -q '^entries=3 points=4' <<<"$out" || fail "fetch: $out"
+grep -q '^read=3 refused=0 charged=0 points=4' <<<"$out" || fail "fetch all: $out"
+cmp "$tmp/read/0/"*.htm "$tmp/src/page.htm" || fail "page differs"
+cmp "$tmp/read/1/"*.png "$tmp/src/photo.png" || fail "picture differs"
+cmp "$tmp/read/2/"*.pdf "$tmp/src/doc.pdf" || fail "pdf differs"
+# The reader-mode scratch folders are cleared at the end.
+[ -z "$(find "$XDG_RUNTIME_DIR/qkbook/webtmpdatao" -type f 2>/dev/null)" ] || fail "scratch left"
+if printf 'bad\n' | "$qkb" fetch "$book" --user reader1 >/dev/null 2>&1; then fail "bad reader login"; fi
+echo "publish/fetch: ok"

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "import/import_places.h"
 #include "import/type_list.h"
 #include "ui/app/message_box.h"
 #include "ui/import/import_progress_panel.h"
@@ -101,11 +102,13 @@ QString dialogFilter(const std::string& pairs) {
 
 void ImportPanel::chooseFiles() {
     hide();
+    const fs::path ini = hooks_.placesFile ? hooks_.placesFile() : fs::path();
+    const QString start = QString::fromStdString(import::loadImportPlaces(ini).firstFile.string());
     const QStringList files =
         QFileDialog::getOpenFileNames(parentWidget(), QString::fromUtf8(import::kFileDialogTitle),
-                                      lastFile_, dialogFilter(import::fileDialogFilter()));
+                                      start, dialogFilter(import::fileDialogFilter()));
     if (files.isEmpty()) return;
-    lastFile_ = files.front();
+    if (!ini.empty()) import::rememberImportFile(ini, files.front().toStdString());
     importFiles(files);
 }
 
@@ -116,10 +119,12 @@ void ImportPanel::chooseFolder() {
         return;
     }
     hide();
+    const fs::path ini = hooks_.placesFile ? hooks_.placesFile() : fs::path();
     const QString folder = QFileDialog::getExistingDirectory(
-        parentWidget(), QStringLiteral("导入文件夹"), lastFolder_);
+        parentWidget(), QStringLiteral("导入文件夹"),
+        QString::fromStdString(import::loadImportPlaces(ini).folder.string()));
     if (folder.isEmpty()) return;
-    lastFolder_ = folder;
+    if (!ini.empty()) import::rememberImportFolder(ini, folder.toStdString());
     importFolder(folder);
 }
 

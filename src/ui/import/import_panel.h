@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +26,8 @@ public:
         std::function<catalog::CatalogNode*()> currentEntry; // the selected entry
         std::function<import::ImportSettings()> settings;    // folders, creator, settings 43
         std::function<void(const import::ImportOutcome&)> onFinished;
+        // The book's "saveinifile.ini", where the dialogs' start places are remembered.
+        std::function<std::filesystem::path()> placesFile;
     };
 
     ImportPanel(Hooks hooks, ImportProgressPanel* progress, QWidget* workArea,
@@ -58,8 +61,6 @@ private:
     QCheckBox* noLinks_;
     std::map<std::string, QCheckBox*> types_;
     bool running_ = false;
-    QString lastFile_;
-    QString lastFolder_;
 };
 
 } // namespace qk::ui

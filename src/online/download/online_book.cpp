@@ -370,7 +370,9 @@ int OnlineBook::loadmltree(int number, std::string_view kind) {
     if (d.file.empty() || !fs::is_regular_file(d.file, ec)) return 0;
     ui_.status("正在加载目录数据，请稍候...");
     catalog::LoadResult r = catalog::iniloadtree(book_, d.file, book_.tree, number);
+    if (!r.message.empty()) ui_.notice(r.message);
     if (r.code == -1) {
+        ui_.notice(readtext::kCatalogUnpackError);
         catalog::renameBadCatalog(d.file);
         if (fs::exists(workCopy, ec)) catalog::renameBadCatalog(workCopy);
     }

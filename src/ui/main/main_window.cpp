@@ -54,11 +54,21 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     : QMainWindow(parent), drop_(dropWindow) {
     notices_ = std::make_unique<Notices>(messages_, this);
     buildWindow();
+    wireCatalog();
     // After a reported error the work area takes input again.
     connect(notices_.get(), &Notices::errorReported, this, [this] { splitter_->setEnabled(true); });
+    content_->setErrorReporter([this](int number, const std::string& text) {
+        notices_->reportError(number, toGbk(QString::fromStdString(text)));
+    });
+    content_->setDeferredMessagePoster([this](int code) { notices_->postMessage(code); });
+    content_->setMessageText([this](int code) { return messages_.text(code); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The views stop using the book before it goes.
+    content_->closeBook();
+    catalog_->clear();
+}
 
 void MainWindow::buildWindow() {
     setObjectName(QStringLiteral("Form1"));
@@ -247,6 +257,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     try {
         flushEditorIntoEntry();
         if (state_.entryModified) askSaveModifiedEntry();
+        saveCatalog();
         if (state_.changesNotUploaded == 1 && askUploadPendingChanges()) {
             event->ignore();
             return;
@@ -326,7 +337,7 @@ void MainWindow::hookActivationEvents() {
 }
 
 void MainWindow::detectViewers() {
-    // Comes with the display dispatcher (which outside program opens which document type).
+    content_->detectViewers();
 }
 
 void MainWindow::showStartSplash() {
@@ -351,11 +362,13 @@ void MainWindow::initMenus() {
 }
 
 void MainWindow::flushEditorIntoEntry() {
-    // Comes with saving and loading entry content.
+    content_->flush();
+    state_.entryModified = content_->isModified();
 }
 
 void MainWindow::askSaveModifiedEntry() {
-    // Comes with saving and loading entry content (the "目录:…的内容已修改，是否保存?" question).
+    content_->askSaveAtClose();
+    state_.entryModified = false;
 }
 
 bool MainWindow::askUploadPendingChanges() {

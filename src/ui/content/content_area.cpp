@@ -1,0 +1,774 @@
+#include "ui/content/content_area.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "catalog/properties/read_check.h"
+#include "shell/file_util.h"
+#include "shell/safe_path.h"
+#include "store/data_file.h"
+#include "ui/app/gbk_text.h"
+#include "ui/app/program_texts.h"
+#include "ui/change/change_texts.h"
+#include "ui/content/content_texts.h"
+#include "ui/content/desktop_launcher.h"
+#include "ui/content/message_panel.h"
+#include "ui/content/office_converter.h"
+#include "ui/content/picture_view.h"
+#include "ui/content/text_view.h"
+#include "ui/content/viewer_detection.h"
+#include "ui/content/web_page_view.h"
+#include "view/content_kind.h"
+#include "view/link_resolver.h"
+#include "view/page_navigation.h"
+
+namespace qk::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPostLoadMs = 201;
+constexpr int kBreadcrumbAncestors = 4;
+
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(text);
+    b->setAutoRaise(true);
+    return b;
+}
+
+// The catalog as the link resolver sees it.
+class TreeLinkCatalog : public view::LinkCatalog {
+public:
+    explicit TreeLinkCatalog(const catalog::CatalogTree& t) : t_(t) {}
+    int count() const override { return static_cast<int>(t_.size()); }
+    std::string baseName(int i) const override { return n(i) ? n(i)->record().entryId() : ""; }
+    std::string name(int i) const override { return n(i) ? n(i)->name() : ""; }
+    int readingLevel(int i) const override { return n(i) ? n(i)->record().readLevel() : 0; }
+    std::optional<int> parent(int i) const override { return rel(n(i) ? n(i)->parent() : nullptr); }
+    std::optional<int> previousSibling(int i) const override {
+        return rel(n(i) ? n(i)->previousSibling() : nullptr);
+    }
+    std::optional<int> nextSibling(int i) const override {
+        return rel(n(i) ? n(i)->nextSibling() : nullptr);
+    }
+
+private:
+    const catalog::CatalogNode* n(int i) const {
+        return i < 0 ? nullptr : t_.nodeAt(static_cast<std::size_t>(i));
+    }
+    std::optional<int> rel(const catalog::CatalogNode* x) const {
+        if (!x) return std::nullopt;
+        return static_cast<int>(t_.indexOf(x));
+    }
+    const catalog::CatalogTree& t_;
+};
+
+} // namespace
+
+ContentArea::ContentArea(QWidget* parent)
+    : QWidget(parent), loader_(tree_, currentEntry_),
+      boxAsker_(std::make_unique<BoxAsker>(this, texts::applicationTitle())),
+      asker_(boxAsker_.get()), tracker_(*this, *boxAsker_) {
+    setObjectName(QStringLiteral("ContentArea"));
+    buildWidgets();
+    launcher_ = std::make_unique<DesktopLauncher>();
+    dispatcher_ = std::make_unique<view::DisplayDispatcher>(
+        view::DisplayViews{*page_, *text_, *picture_, *message_, *launcher_, *this}, loader_,
+        view::DisplaySettings{});
+    postLoad_.setSingleShot(true);
+    postLoad_.setObjectName(QStringLiteral("Timer9"));
+    connect(&postLoad_, &QTimer::timeout, this,
+            [this] { guarded(0, "Timer9", [this] { runPostLoad(); }); });
+}
+
+ContentArea::~ContentArea() {
+    postLoad_.stop();
+    dispatcher_.reset();
+}
+
+void ContentArea::buildWidgets() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    titleBar_ = new QWidget(this);
+    titleBar_->setObjectName(QStringLiteral("Panel13"));
+    auto* bar = new QHBoxLayout(titleBar_);
+    bar->setContentsMargins(4, 2, 4, 2);
+    for (int i = 0; i < 5; ++i) {
+        auto* crumb = new QLabel(titleBar_);
+        crumb->setObjectName(QStringLiteral("bt%1").arg(i + 1));
+        crumb->setTextFormat(Qt::PlainText);
+        crumb->setVisible(false);
+        crumbs_[static_cast<std::size_t>(i)] = crumb;
+        bar->addWidget(crumb);
+        if (i < 4) {
+            auto* arrow = new QLabel(QStringLiteral("->"), titleBar_);
+            arrow->setObjectName(QStringLiteral("btl%1").arg(i + 1));
+            arrow->setVisible(false);
+            arrows_[static_cast<std::size_t>(i)] = arrow;
+            bar->addWidget(arrow);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        crumbs_[static_cast<std::size_t>(i)]->setCursor(Qt::PointingHandCursor);
+        crumbs_[static_cast<std::size_t>(i)]->installEventFilter(this);
+    }
+    bar->addStretch(1);
+    const struct {
+        const char* name;
+        const char* text;
+    } pics[5] = {{"SpeedButton57", "放大图片"},
+                 {"SpeedButton58", "缩小图片"},
+                 {"SpeedButton59", "图片全部可视"},
+                 {"SpeedButton91", "适合高度"},
+                 {"SpeedButton92", "适合宽度"}};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = toolButton(titleBar_, pics[i].name, QString::fromUtf8(pics[i].text));
+        b->setVisible(false);
+        picButtons_[static_cast<std::size_t>(i)] = b;
+        bar->addWidget(b);
+        const auto which = static_cast<view::PictureButton>(i);
+        connect(b, &QToolButton::clicked, this,
+                [this, which] { guarded(0, "pic", [&] { pictureButton(which); }); });
+    }
+    fontBigger_ = toolButton(titleBar_, "SBfontb", QStringLiteral("放大字体"));
+    fontSmaller_ = toolButton(titleBar_, "SBfontm", QStringLiteral("缩小字体"));
+    fontBigger_->setVisible(false);
+    fontSmaller_->setVisible(false);
+    connect(fontBigger_, &QToolButton::clicked, this, [this] { text_->editor()->zoomIn(1); });
+    connect(fontSmaller_, &QToolButton::clicked, this, [this] { text_->editor()->zoomOut(1); });
+    bar->addWidget(fontBigger_);
+    bar->addWidget(fontSmaller_);
+    previous_ = toolButton(titleBar_, "SpeedButton46", QStringLiteral("上一页"));
+    next_ = toolButton(titleBar_, "SpeedButton47", QStringLiteral("下一页"));
+    confirm_ = toolButton(titleBar_, "ColorButton3", QStringLiteral("确认修改"));
+    bar->addWidget(previous_);
+    bar->addWidget(next_);
+    bar->addWidget(confirm_);
+    connect(previous_, &QToolButton::clicked, this,
+            [this] { guarded(0, "prev", [&] { previousEntry(); }); });
+    connect(next_, &QToolButton::clicked, this,
+            [this] { guarded(0, "next", [&] { nextEntry(); }); });
+    connect(confirm_, &QToolButton::clicked, this,
+            [this] { guarded(0, "qrxg", [&] { confirmEdit(); }); });
+    layout->addWidget(titleBar_);
+
+    outer_ = new QStackedWidget(this);
+    outer_->setObjectName(QStringLiteral("ContentViews"));
+    blank_ = new QWidget(outer_);
+    blank_->setObjectName(QStringLiteral("BlankView"));
+    outer_->addWidget(blank_);
+    text_ = new RichTextView(outer_);
+    outer_->addWidget(text_);
+    pageHost_ = new QWidget(outer_);
+    pageHost_->setObjectName(QStringLiteral("Panel5"));
+    auto* hostLayout = new QVBoxLayout(pageHost_);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    pageStack_ = new QStackedWidget(pageHost_);
+    hostLayout->addWidget(pageStack_);
+    outer_->addWidget(pageHost_);
+    layout->addWidget(outer_, 1);
+
+    page_ = std::make_unique<WebPageView>(pageStack_);
+    pageStack_->addWidget(page_->webView());
+    picPanel_ = new QWidget(pageStack_);
+    picPanel_->setObjectName(QStringLiteral("Panelpic"));
+    auto* picLayout = new QVBoxLayout(picPanel_);
+    picLayout->setContentsMargins(0, 0, 0, 0);
+    picture_ = new PictureViewWidget(picPanel_);
+    picLayout->addWidget(picture_);
+    pageStack_->addWidget(picPanel_);
+    pageStack_->addWidget(page_->pdfPanel());
+    message_ = new MessagePanelWidget(pageStack_);
+    pageStack_->addWidget(message_);
+
+    connect(text_, &RichTextView::shown, this, [this] { raiseOuter(text_); });
+    connect(text_, &RichTextView::hidden, this, [this] {
+        if (outer_->currentWidget() == text_) raiseOuter(blank_);
+    });
+    connect(text_, &RichTextView::edited, this, [this] {
+        if (current_ >= 0) tracker_.noteEdited(currentKind(), text_->isReadOnly());
+    });
+    connect(page_.get(), &WebPageView::raised, this, [this](QWidget* w) { raiseInPage(w); });
+    connect(page_.get(), &WebPageView::visibilityRequested, this, [this](bool on) {
+        if (on)
+            raiseOuter(pageHost_);
+        else if (outer_->currentWidget() == pageHost_)
+            raiseOuter(blank_);
+    });
+    connect(page_.get(), &WebPageView::loadReported, this,
+            [this](const QString& a) { guarded(0, "load", [&] { onLoadReported(a); }); });
+    connect(page_.get(), &WebPageView::linkRequested, this,
+            [this](const std::string& h) { guarded(0, "link", [&] { onLink(h); }); });
+    connect(picture_, &PictureViewWidget::shown, this, [this] { raiseInPage(picPanel_); });
+    connect(picture_, &PictureViewWidget::hidden, this, [this] {
+        if (pageStack_->currentWidget() == picPanel_) raiseInPage(page_->webView());
+    });
+    connect(message_, &MessagePanelWidget::shown, this, [this] {
+        raiseOuter(pageHost_);
+        raiseInPage(message_);
+    });
+    connect(message_, &MessagePanelWidget::hidden, this, [this] {
+        if (pageStack_->currentWidget() == message_) raiseInPage(page_->webView());
+    });
+    connect(message_, &MessagePanelWidget::confirmInstalled, this, [this](const std::string& t) {
+        guarded(0, "Button35", [&] {
+            // `Button35Click`: the user says the viewer is there; show the entry again.
+            dispatcher_->confirmInstalled(t);
+            if (current_ >= 0) showEntry(current_);
+        });
+    });
+}
+
+bool ContentArea::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 4; ++i) {
+            QLabel* crumb = crumbs_[static_cast<std::size_t>(i)];
+            if (watched != crumb) continue;
+            const int target = crumb->property("entryIndex").toInt();
+            guarded(0, "bt", [&] {
+                if (treeChange(target) == SwitchResult::Shown) emit currentEntryChanged(target);
+            });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+template <class F> void ContentArea::guarded(int step, const char* text, F&& f) {
+    // Nothing leaves an event handler: a failure goes to the error log with its step.
+    try {
+        f();
+    } catch (const std::exception& e) {
+        if (reportError_) reportError_(step, std::string(text) + " " + e.what());
+    } catch (...) {
+        if (reportError_) reportError_(step, text);
+    }
+}
+
+void ContentArea::raiseOuter(QWidget* w) {
+    outer_->setCurrentWidget(w);
+}
+
+void ContentArea::raiseInPage(QWidget* w) {
+    pageStack_->setCurrentWidget(w);
+}
+
+QWidget* ContentArea::activeView() const {
+    return outer_->currentWidget();
+}
+
+QWidget* ContentArea::activePageWidget() const {
+    return pageStack_->currentWidget();
+}
+
+QToolButton* ContentArea::pictureButtonWidget(view::PictureButton b) const {
+    return picButtons_[static_cast<std::size_t>(b)];
+}
+
+void ContentArea::setAsker(Asker* asker) {
+    asker_ = asker ? asker : boxAsker_.get();
+    tracker_.setAsker(*asker_);
+}
+
+void ContentArea::detectViewers() {
+    viewersDetected_ = true;
+    const bool office = !officeProgram().empty();
+    for (int i = 1; i < view::kViewerCount; ++i) {
+        const auto v = static_cast<view::Viewer>(i);
+        bool present = false;
+        switch (v) {
+        case view::Viewer::Word:
+        case view::Viewer::Word2007:
+        case view::Viewer::Excel:
+        case view::Viewer::Excel2007:
+        case view::Viewer::PowerPoint:
+        case view::Viewer::PowerPoint2007:
+        case view::Viewer::Wps:
+            present = office; // converted to PDF
+            break;
+        case view::Viewer::Acrobat:
+            present = true; // the PDF view
+            break;
+        default:
+            present = !getexeexists(view::viewerExtension(v)).empty();
+            break;
+        }
+        systemViewer_[static_cast<std::size_t>(i)] = present;
+        dispatcher_->setViewerPresent(v, present);
+    }
+}
+
+void ContentArea::openBook(ContentBook book) {
+    closeBook();
+    book_ = std::move(book);
+    tree_ = book_.book ? &book_.book->tree : nullptr;
+    book_.folders.keys = book_.book ? book_.book->keys : book_.folders.keys;
+    loader_.setFolders(book_.folders);
+    view::DisplaySettings d = book_.display;
+    d.readerMode = book_.folders.readerMode;
+    d.browseOnly = book_.browseOnly;
+    d.tempDataFolder = book_.folders.tempData;
+    if (auto sub = safepath::resolveInside(book_.folders.tempData, book_.folders.bookIdGbk))
+        d.tempContentFolder = *sub;
+    else
+        d.tempContentFolder = book_.folders.tempData;
+    fileutil::ensureDir(d.tempContentFolder);
+    d.programTempFolder = book_.programTemp;
+    if (d.displayNameGbk.empty()) d.displayNameGbk = toGbk(texts::programName());
+    dispatcher_->setSettings(d);
+    view::UserLevels levels;
+    levels.read = book_.rights.readLevel;
+    levels.edit = book_.rights.editLevel;
+    levels.copy = book_.rights.copyLevel;
+    levels.print = book_.rights.printLevel;
+    dispatcher_->setUserLevels(levels);
+    tracker_.setSaveWithoutAsking(book_.saveWithoutAsking);
+    if (!viewersDetected_) detectViewers();
+    const fs::path office = officeProgram();
+    converter_ = std::make_unique<OfficeConverter>(office, book_.programTemp / "lo-profile",
+                                                   d.tempContentFolder / "lo-pdf");
+    if (converter_->available())
+        dispatcher_->setDocumentConverter(
+            [this](const fs::path& file, int kind) -> std::optional<fs::path> {
+                if (kind == 26 || kind == 28) return std::nullopt; // no converter reads these
+                return converter_->toPdf(file);
+            });
+    else
+        dispatcher_->setDocumentConverter({});
+}
+
+void ContentArea::closeBook() {
+    postLoad_.stop();
+    if (converter_) converter_->clear();
+    clear();
+    tree_ = nullptr;
+    book_ = ContentBook{};
+    loader_.setFolders({});
+}
+
+void ContentArea::clear() {
+    current_ = -1;
+    tracker_.clear();
+    text_->clear();
+    message_->hide();
+    setPictureButtonsVisible(false);
+    setFontZoomButtonsVisible(false);
+    for (auto* c : crumbs_)
+        c->setVisible(false);
+    for (auto* a : arrows_)
+        a->setVisible(false);
+    raiseOuter(blank_);
+}
+
+bool ContentArea::isEmpty() const {
+    return outer_->currentWidget() == blank_;
+}
+
+catalog::CatalogNode* ContentArea::node(int index) const {
+    if (!tree_ || index < 0) return nullptr;
+    return tree_->nodeAt(static_cast<std::size_t>(index));
+}
+
+ContentArea::SwitchResult ContentArea::treeChange(int index) {
+    SwitchResult result = SwitchResult::Refused;
+    int step = 0;
+    try {
+        catalog::CatalogNode* n = node(index);
+        if (!n) return result;
+        if (index == current_ && !isEmpty()) return SwitchResult::Shown;
+        // 1. The right to read the new entry.
+        step = 1;
+        const catalog::ReadDecision d = catalog::canreaddata(book_.rights, *n, false);
+        if (!d.allowed()) {
+            if (d.messageCode && messageText_)
+                asker_->inform(
+                    fromGbk(catalog::readRefusalText(d, messageText_(d.messageCode), {})));
+            return result;
+        }
+        // 2.-4. Flush and ask about the entry being left.
+        step = 2;
+        if (current_ >= 0 && !tracker_.leaveCurrentEntry()) {
+            emit currentEntryChanged(current_);
+            return SwitchResult::Stayed;
+        }
+        step = 4;
+        showEntry(index);
+        result = SwitchResult::Shown;
+        // 5.
+        emit catalogReadOnlyChanged(text_->isReadOnly());
+    } catch (const std::exception& e) {
+        if (reportError_) reportError_(step, std::string("tc ") + e.what());
+    } catch (...) {
+        if (reportError_) reportError_(step, "tc");
+    }
+    return result;
+}
+
+bool ContentArea::showEntry(int index) {
+    catalog::CatalogNode* n = node(index);
+    if (!n) return false;
+    postLoad_.stop();
+    const int kind = n->record().contentKind();
+    if (view::viewTargetOf(kind) == view::ViewTarget::NewerVersion &&
+        !view::hasNoContent(n->record().dataLength(), kind)) {
+        // A kind of a newer program: said once, and the view keeps what it showed.
+        current_ = index;
+        tracker_.clear();
+        updateBreadcrumb(index);
+        messageBox(view::newerVersionMessage(dispatcher_->settings().versionText,
+                                             dispatcher_->settings().displayNameGbk));
+        enableCatalog();
+        return false;
+    }
+    message_->hide();
+    current_ = index;
+    tracker_.clear();
+    updateBreadcrumb(index);
+    showing_ = true;
+    const bool shown = dispatcher_->navidata(n->record(), index, n->name(), tree_->empty());
+    showing_ = false;
+    if (!loader_.lastError().empty()) showUnreadable(loader_.lastError());
+    afterDisplay(index);
+    tracker_.clear();
+    return shown;
+}
+
+void ContentArea::afterDisplay(int index) {
+    catalog::CatalogNode* n = node(index);
+    if (!n) return;
+    const int kind = n->record().contentKind();
+    // Kinds no converter reads: the desktop's program when one is registered.
+    if ((kind == 13 || kind == 26 || kind == 28) &&
+        !view::hasNoContent(n->record().dataLength(), kind) && loader_.lastError().empty()) {
+        fs::path file = dispatcher_->contentFile();
+        // Only this entry's own working file is handed over.
+        if (file.filename().string().find(n->record().entryId()) == std::string::npos) file.clear();
+        const auto v = view::viewerOf(kind);
+        const bool system =
+            kind == 13 ? !getexeexists(".swf").empty() : systemViewer_[static_cast<std::size_t>(v)];
+        if (system && !file.empty() && launcher_->open(file, file.parent_path()))
+            message_->showNotice(content_texts::openedOutside());
+        else if (kind == 13)
+            message_->showNotice(content_texts::noFlashViewer());
+        else
+            message_->showMessage(view::missingViewerMessage(kind, book_.display.downloadSite));
+    }
+}
+
+void ContentArea::showUnreadable(const std::string& why) {
+    // An empty view and a clear message; the catalog stays usable.
+    text_->clear();
+    dispatcher_->naviblank(0);
+    message_->showNotice(content_texts::unreadableEntry(QString::fromStdString(why)));
+    enableCatalog();
+}
+
+void ContentArea::updateBreadcrumb(int index) {
+    // `gettreeml`: the entry in bt5, up to four ancestors before it.
+    for (auto* c : crumbs_)
+        c->setVisible(false);
+    for (auto* a : arrows_)
+        a->setVisible(false);
+    const catalog::CatalogNode* n = node(index);
+    if (!n) return;
+    QLabel* last = crumbs_[4];
+    last->setText(fromGbk(n->name()));
+    last->setVisible(true);
+    const catalog::CatalogNode* p = n->parent();
+    for (int slot = 3; p && slot >= 4 - kBreadcrumbAncestors; --slot, p = p->parent()) {
+        QLabel* c = crumbs_[static_cast<std::size_t>(slot)];
+        c->setText(fromGbk(p->name()));
+        c->setProperty("entryIndex", static_cast<int>(tree_->indexOf(p)));
+        c->setVisible(true);
+        arrows_[static_cast<std::size_t>(slot)]->setVisible(true);
+    }
+}
+
+void ContentArea::onLoadReported(const QString& address) {
+    if (current_ < 0 && dispatcher_->currentIndex() < 0) return;
+    const std::string a = address.toStdString();
+    dispatcher_->onPageLoaded(a);
+    const bool blank = a.empty() || a == "about:blank";
+    if (!blank && dispatcher_->postLoadArmed()) postLoad_.start(kPostLoadMs);
+}
+
+void ContentArea::runPostLoad() {
+    page_->queryImages([this](WebPageView::ImageInfo info) {
+        guarded(0, "Timer9", [&] {
+            dispatcher_->afterLoad(info.count, info.width, info.height, page_->viewWidth(),
+                                   page_->viewHeight());
+        });
+    });
+}
+
+void ContentArea::onLink(const std::string& href) {
+    if (!tree_) return;
+    view::NavigationContext ctx;
+    ctx.tempContentFolder = dispatcher_->settings().tempContentFolder;
+    ctx.catalogEmpty = tree_->empty();
+    ctx.currentKind = currentKind();
+    ctx.browseOnly = book_.browseOnly;
+    const view::NavigationDecision d = view::classifyNavigation(href, ctx);
+    if (d.action != view::NavigationDecision::Action::EntryLink) {
+        emit linkRequested(href);
+        return;
+    }
+    TreeLinkCatalog links(*tree_);
+    view::LinkState state;
+    state.current = current_;
+    state.userReadingLevel = book_.rights.readLevel;
+    state.pendingHighlight = d.highlight;
+    const view::LinkAction act = view::gosuplink(d.target, d.key, links, state);
+    if (act.kind == view::LinkAction::Kind::ShowEntry && act.index >= 0) {
+        if (treeChange(act.index) == SwitchResult::Shown) emit currentEntryChanged(act.index);
+    } else if (act.kind == view::LinkAction::Kind::NoReadRight && !act.text.empty()) {
+        asker_->inform(fromGbk(act.text));
+    } else if (act.kind != view::LinkAction::Kind::None) {
+        emit linkRequested(href);
+    }
+}
+
+void ContentArea::flush() {
+    tracker_.contentchange();
+}
+
+void ContentArea::askSaveAtClose() {
+    tracker_.askAtClose();
+}
+
+void ContentArea::previousEntry() {
+    if (!tree_ || tree_->empty() || current_ < 0) return;
+    const int target = std::max(0, current_ - 1);
+    if (target == current_) return;
+    if (treeChange(target) == SwitchResult::Shown) emit currentEntryChanged(target);
+}
+
+void ContentArea::nextEntry() {
+    if (!tree_ || tree_->empty()) return;
+    const int last = static_cast<int>(tree_->size()) - 1;
+    const int target = std::min(last, current_ + 1);
+    if (target == current_) return;
+    if (treeChange(target) == SwitchResult::Shown) emit currentEntryChanged(target);
+}
+
+void ContentArea::pictureButton(view::PictureButton b) {
+    const catalog::EntryRecord& s = dispatcher_->snapshot();
+    const bool inPictureView = s.pictureAsPage() == 0 && view::isPictureKind(s.contentKind()) &&
+                               pageStack_->currentWidget() == picPanel_;
+    if (inPictureView) {
+        switch (b) {
+        case view::PictureButton::FitWhole:
+            picture_->fitWhole();
+            break;
+        case view::PictureButton::FitHeight:
+            picture_->fitHeight();
+            break;
+        case view::PictureButton::FitWidth:
+            picture_->fitWidth();
+            break;
+        default:
+            picture_->zoomBy(view::pictureViewZoom(b));
+            break;
+        }
+        return;
+    }
+    const auto [type, step] = view::pageSizeCall(b);
+    page_->queryImages([this, type = type, step = step](WebPageView::ImageInfo info) {
+        guarded(0, "changepicsize", [&] {
+            if (info.count < 1) return;
+            if (auto size = view::changepicsize(type, step, info.width, info.height,
+                                                page_->viewWidth(), page_->viewHeight()))
+                page_->runScript(view::pictureSizeScript(*size));
+        });
+    });
+}
+
+// --- Saving ---------------------------------------------------------------------------------
+
+bool ContentArea::savedata() {
+    catalog::CatalogNode* n = node(current_);
+    if (!n || !book_.book) return false;
+    if (outer_->currentWidget() != text_) return takeBackWorkingFile();
+    const int kind = n->record().contentKind();
+    const bool plain = kind == view::kind::PlainText || book_.saveAsPlainText;
+    const std::string editorText = plain ? text_->plainText() : text_->richText();
+    const auto scratch = safepath::resolveInside(book_.folders.tempData, book_.folders.bookIdGbk);
+    std::string why;
+    const auto dataFile = store::dataFilePath(book_.folders.working, n->record(), &why);
+    if (!scratch || !dataFile) {
+        asker_->inform(content_texts::saveFailed(QString::fromStdString(why)));
+        return false;
+    }
+    store::SaveContext ctx{*dataFile, book_.book->keys, 0};
+    store::ChangeFlags flags{tracker_.modified(), book_.book->catalogChanged,
+                             book_.book->notUploaded};
+    const store::SaveOutcome out =
+        store::savedata(n->record(), currentEntry_, flags, editorText, plain, *scratch, ctx);
+    if (out.tooLarge) {
+        asker_->inform(QString::fromUtf8(store::kTextTooLargeText));
+        return false;
+    }
+    if (!out.ok()) {
+        if (postMessage_ && out.deferredMessage)
+            postMessage_(out.deferredMessage);
+        else
+            asker_->inform(content_texts::saveFailed(QString::fromStdString(out.status.message())));
+        return false;
+    }
+    if (flags.catalogChanged) book_.book->markChanged();
+    book_.book->tree.recordChanged(n);
+    tracker_.clear();
+    return true;
+}
+
+bool ContentArea::confirmEdit() {
+    if (!tree_ || tree_->empty()) {
+        asker_->inform(QString::fromUtf8(change_texts::kNoEntries));
+        return false;
+    }
+    if (current_ < 0) return false;
+    if (outer_->currentWidget() == text_) return savedata();
+    return takeBackWorkingFile();
+}
+
+bool ContentArea::takeBackWorkingFile() {
+    // `ColorButton3Click` for a page: the browser's page goes to the working file, which goes
+    // into the entry with its resource folder. Converted documents are read-only views.
+    catalog::CatalogNode* n = node(current_);
+    if (!n || !book_.book) return false;
+    const int kind = n->record().contentKind();
+    if (kind != 0 && kind != view::kind::Html && kind != view::kind::Mht) return false;
+    if (pageStack_->currentWidget() != page_->webView()) return false;
+    const fs::path working = dispatcher_->displayedFile();
+    if (working.empty()) return false;
+    if (!savePageToWorkingFile()) return false;
+    std::string why;
+    const auto dataFile = store::dataFilePath(book_.folders.working, n->record(), &why);
+    if (!dataFile) return false;
+    fs::path resources = working;
+    resources.replace_extension(".files");
+    store::SaveContext ctx{*dataFile, book_.book->keys, 0};
+    store::ChangeFlags flags{tracker_.modified(), book_.book->catalogChanged,
+                             book_.book->notUploaded};
+    const store::SaveOutcome out = store::saveMainFile(n->record(), currentEntry_, flags, working,
+                                                       resources, view::kind::Html, ctx);
+    if (!out.ok()) {
+        if (postMessage_)
+            postMessage_(store::kSaveErrorMessage);
+        else
+            asker_->inform(content_texts::saveFailed(QString::fromStdString(out.status.message())));
+        return false;
+    }
+    book_.book->markChanged();
+    book_.book->tree.recordChanged(n);
+    tracker_.clear();
+    return true;
+}
+
+// --- ChangeSubject --------------------------------------------------------------------------
+
+bool ContentArea::hasCurrentEntry() const {
+    return node(current_) != nullptr;
+}
+
+std::string ContentArea::currentEntryName() const {
+    const catalog::CatalogNode* n = node(current_);
+    return n ? n->name() : std::string();
+}
+
+int ContentArea::currentKind() const {
+    const catalog::CatalogNode* n = node(current_);
+    return n ? n->record().contentKind() : 0;
+}
+
+bool ContentArea::designPageShown() const {
+    std::error_code ec;
+    return outer_->currentWidget() == pageHost_ &&
+           pageStack_->currentWidget() == page_->webView() && page_->designMode() &&
+           !text_->isReadOnly() && fs::is_regular_file(dispatcher_->displayedFile(), ec);
+}
+
+std::optional<std::uintmax_t> ContentArea::workingFileLength() const {
+    std::error_code ec;
+    const auto size = fs::file_size(dispatcher_->displayedFile(), ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
+bool ContentArea::savePageToWorkingFile() {
+    const fs::path working = dispatcher_->displayedFile();
+    return !working.empty() && page_->savePageTo(working);
+}
+
+void ContentArea::dropWorkingFile() {
+    fileutil::removeQuietly(dispatcher_->displayedFile());
+}
+
+// --- DisplayHost ----------------------------------------------------------------------------
+
+void ContentArea::messageBox(const std::string& gbkText) {
+    asker_->inform(fromGbk(gbkText));
+}
+
+void ContentArea::setPictureButtonsVisible(bool visible) {
+    for (auto* b : picButtons_)
+        b->setVisible(visible);
+}
+
+void ContentArea::setFontZoomButtonsVisible(bool visible) {
+    fontBigger_->setVisible(visible);
+    fontSmaller_->setVisible(visible);
+}
+
+void ContentArea::enableCatalog() {
+    // `enableclick` ran: a display is complete.
+    ++displays_;
+    emit displayFinished();
+}
+
+void ContentArea::setConfirmEditEnabled(bool enabled) {
+    confirm_->setEnabled(enabled);
+}
+
+void ContentArea::confirmProgramRun(const fs::path& program) {
+    // Asked once the display has returned, so no question runs inside the dispatcher.
+    const QString name = QString::fromStdString(program.filename().string());
+    QTimer::singleShot(0, this, [this, name] {
+        guarded(0, "run", [&] {
+            if (asker_->ask(content_texts::askRunBookProgram(name), false) == Answer::Yes)
+                dispatcher_->runPendingLaunch();
+        });
+    });
+}
+
+void ContentArea::closeMainWindow() {
+    emit closeRequested();
+}
+
+void ContentArea::redisplaySelected() {
+    if (current_ >= 0) QTimer::singleShot(0, this, [this] { showEntry(current_); });
+}
+
+void ContentArea::clearClipboard() {
+    QApplication::clipboard()->clear();
+}
+
+void ContentArea::stateLoaded(int browserState, const std::string& address) {
+    (void)browserState;
+    (void)address;
+}
+
+} // namespace qk::ui

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "catalog/catalog_book.h"
+#include "catalog/properties/session_rights.h"
+#include "store/entry_save.h"
+#include "ui/change/asker.h"
+#include "ui/change/entry_change_tracker.h"
+#include "ui/content/entry_content_loader.h"
+#include "view/display_dispatcher.h"
+#include "view/picture_sizing.h"
+
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+namespace qk::ui {
+
+class DesktopLauncher;
+class MessagePanelWidget;
+class OfficeConverter;
+class PictureViewWidget;
+class RichTextView;
+class WebPageView;
+
+// What the content area needs of the open book. The catalog book is the main window's and
+// outlives the content area's use of it (closeBook() before it goes).
+struct ContentBook {
+    catalog::CatalogBook* book = nullptr;
+    ContentFolders folders;            // working folder, temp data folder, book id, keys
+    std::filesystem::path programTemp; // the run's private temp folder
+    catalog::SessionRights rights;     // full rights for a local author
+    bool browseOnly = false;
+    bool saveWithoutAsking = false; // the book setting: save a modified entry silently
+    bool saveAsPlainText = false;   // the book setting: text entries are stored as plain text
+    view::DisplaySettings display;  // folders in it are filled by openBook()
+};
+
+// The right-hand side of the main window: the title line with the breadcrumb and the display
+// tools, the text view (`Panel19`), and `Panel5` holding the page view, the picture view, the
+// PDF view and the message panel. Binds the core's display dispatcher to these views and
+// keeps the change tracking of the current entry.
+//
+// The catalog calls treeChange() when its selection moves; the area answers with
+// currentEntryChanged() whenever the catalog should show another entry selected (Cancel in
+// the save question, previous/next, breadcrumb, links).
+class ContentArea : public QWidget, private view::DisplayHost, private ChangeSubject {
+    Q_OBJECT
+public:
+    explicit ContentArea(QWidget* parent = nullptr);
+    ~ContentArea() override;
+
+    void openBook(ContentBook book);
+    // Leaves the book: nothing shown, temporary content removed, flags reset.
+    void closeBook();
+    // Empty state (no entry shown).
+    void clear();
+    bool isEmpty() const;
+
+    enum class SwitchResult { Shown, Refused, Stayed };
+    // `TreeChange`: reading check, flush, the save question, then the display.
+    SwitchResult treeChange(int index);
+    // `navidata` for an entry without asking (after imports, "确认已安装", links).
+    bool showEntry(int index);
+    // `contentchange`: takes back design-mode page edits.
+    void flush();
+    bool isModified() const { return tracker_.modified(); }
+    // `ColorButton3Click` ("确认修改").
+    bool confirmEdit();
+    // `savedata` from the text view (or the page saver when the page view is active).
+    bool savedata() override;
+    // Closing the main window: flush and the Yes/No/Cancel question.
+    void askSaveAtClose();
+    // `SpeedButton46Click` / `SpeedButton47Click`.
+    void previousEntry();
+    void nextEntry();
+    // A picture button ("放大图片" ...): the picture view zooms, a page resizes its picture.
+    void pictureButton(view::PictureButton button);
+    // Which programs open which documents (`getexeexists` for every viewer); LibreOffice
+    // stands for the Office viewers.
+    void detectViewers();
+
+    int currentIndex() const { return current_; }
+    void setAsker(Asker* asker); // nullptr: the message boxes
+    void setErrorReporter(std::function<void(int, const std::string&)> f) {
+        reportError_ = std::move(f);
+    }
+    void setDeferredMessagePoster(std::function<void(int)> f) { postMessage_ = std::move(f); }
+    void setMessageText(std::function<std::string(int)> f) { messageText_ = std::move(f); }
+
+    // Views and state for the main window and tests.
+    RichTextView* textView() const { return text_; }
+    WebPageView* pageView() const { return page_.get(); }
+    PictureViewWidget* pictureView() const { return picture_; }
+    MessagePanelWidget* messagePanel() const { return message_; }
+    QWidget* activeView() const;       // Panel19, Panel5 or the blank view
+    QWidget* activePageWidget() const; // WebBrowser1, Panelpic, Panel29 or Panel7
+    view::DisplayDispatcher& dispatcher() { return *dispatcher_; }
+    const EntryContentLoader& loader() const { return loader_; }
+    QLabel* breadcrumb(int n) const { return crumbs_[static_cast<std::size_t>(n - 1)]; } // bt1..bt5
+    QToolButton* pictureButtonWidget(view::PictureButton b) const;
+    QToolButton* confirmEditButton() const { return confirm_; }
+    // Displays finished since the area was made (a display ends when `enableclick` runs).
+    int displaysFinished() const { return displays_; }
+
+signals:
+    void currentEntryChanged(int index);
+    void catalogReadOnlyChanged(bool readOnly);
+    void displayFinished();
+    void closeRequested();
+    // Addresses the page view caught that are not entry links (files, annotations, books).
+    void linkRequested(const std::string& gbkHref);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWidgets();
+    void raiseOuter(QWidget* w);
+    void raiseInPage(QWidget* w);
+    void onLoadReported(const QString& address);
+    void runPostLoad();
+    void onLink(const std::string& gbkHref);
+    void updateBreadcrumb(int index);
+    void showUnreadable(const std::string& why);
+    void afterDisplay(int index);
+    catalog::CatalogNode* node(int index) const;
+    template <class F> void guarded(int step, const char* text, F&& f);
+
+    // view::DisplayHost
+    void messageBox(const std::string& gbkText) override;
+    void setPictureButtonsVisible(bool visible) override;
+    void setFontZoomButtonsVisible(bool visible) override;
+    void enableCatalog() override;
+    void setConfirmEditEnabled(bool enabled) override;
+    void confirmProgramRun(const std::filesystem::path& program) override;
+    void closeMainWindow() override;
+    void redisplaySelected() override;
+    void clearClipboard() override;
+    // Load reports of other work (Word conversions, outside edits) reach nothing yet.
+    void stateLoaded(int browserState, const std::string& address) override;
+
+    // ChangeSubject
+    bool hasCurrentEntry() const override;
+    std::string currentEntryName() const override;
+    int currentKind() const override;
+    bool designPageShown() const override;
+    std::optional<std::uintmax_t> workingFileLength() const override;
+    bool savePageToWorkingFile() override;
+    void dropWorkingFile() override;
+    bool takeBackWorkingFile() override;
+
+    ContentBook book_;
+    const catalog::CatalogTree* tree_ = nullptr;
+    store::CurrentEntry currentEntry_;
+    EntryContentLoader loader_;
+    std::unique_ptr<BoxAsker> boxAsker_;
+    Asker* asker_ = nullptr;
+    EntryChangeTracker tracker_;
+    std::function<void(int, const std::string&)> reportError_;
+    std::function<void(int)> postMessage_;
+    std::function<std::string(int)> messageText_;
+
+    QWidget* titleBar_ = nullptr; // Panel13
+    std::array<QLabel*, 5> crumbs_{};
+    std::array<QLabel*, 4> arrows_{};
+    std::array<QToolButton*, 5> picButtons_{};
+    QToolButton* fontBigger_ = nullptr;
+    QToolButton* fontSmaller_ = nullptr;
+    QToolButton* confirm_ = nullptr;
+    QToolButton* previous_ = nullptr;
+    QToolButton* next_ = nullptr;
+    QStackedWidget* outer_ = nullptr;
+    QWidget* blank_ = nullptr;
+    RichTextView* text_ = nullptr;
+    QWidget* pageHost_ = nullptr; // Panel5
+    QStackedWidget* pageStack_ = nullptr;
+    QWidget* picPanel_ = nullptr; // Panelpic
+    PictureViewWidget* picture_ = nullptr;
+    MessagePanelWidget* message_ = nullptr;
+    std::unique_ptr<WebPageView> page_;
+    std::unique_ptr<DesktopLauncher> launcher_;
+    std::unique_ptr<OfficeConverter> converter_;
+    std::unique_ptr<view::DisplayDispatcher> dispatcher_;
+    QTimer postLoad_; // Timer9
+    int current_ = -1;
+    int displays_ = 0;
+    bool viewersDetected_ = false;
+    std::array<bool, view::kViewerCount> systemViewer_{};
+    bool showing_ = false;
+};
+
+} // namespace qk::ui

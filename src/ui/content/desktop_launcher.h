@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "view/view_interfaces.h"
+
+// Outside programs through the desktop: `xdg-open` for a file's program, plain argument lists
+// for a program of a book. Nothing goes through a shell.
+namespace qk::ui {
+
+class DesktopLauncher : public view::Launcher {
+public:
+    // The opener; tests point it at a recorder.
+    void setOpener(std::string program) { opener_ = std::move(program); }
+
+    std::optional<std::uint64_t> open(const std::filesystem::path& file,
+                                      const std::filesystem::path& workingFolder) override;
+    // The opener hands the file over and ends, so there is no window to bring back: a second
+    // display opens the file again.
+    bool activate(std::uint64_t handle) override;
+    std::optional<std::uint64_t> run(const std::vector<std::string>& argv) override;
+    void play(const std::filesystem::path& media) override;
+    void openViewerWindow(int kind, const std::filesystem::path& file) override;
+
+private:
+    std::string opener_ = "xdg-open";
+};
+
+} // namespace qk::ui

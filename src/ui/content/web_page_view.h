@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "view/view_interfaces.h"
+
+class QPdfDocument;
+class QPdfView;
+class QWebChannel;
+class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
+
+namespace qk::ui {
+
+class LinkBridge;
+
+// The page view: `WebBrowser1` (a QWebEngineView) and the PDF view of `Panel29` (QPdfView).
+// Not a widget itself: the page host's stack shows whichever of its widgets was raised last.
+// Links with reserved addresses are caught before the engine rewrites them and reported as
+// written (GBK).
+class WebPageView : public QObject, public view::PageView {
+    Q_OBJECT
+public:
+    // Both widgets are created as children of `parent`.
+    explicit WebPageView(QWidget* parent);
+    ~WebPageView() override;
+
+    QWebEngineView* webView() const { return web_; }
+    QPdfView* pdfView() const { return pdf_; }
+    QWidget* pdfPanel() const { return pdfPanel_; }
+    QPdfDocument* pdfDocument() const { return pdfDoc_; }
+    int loadCount() const { return loads_; }
+
+    // Writes the page the engine holds to `file` (waits for the engine at most `timeoutMs`).
+    bool savePageTo(const std::filesystem::path& file, int timeoutMs = 5000);
+    // First IMG of the page: count of images, its width and height (waits like savePageTo).
+    struct ImageInfo {
+        int count = 0;
+        int width = 0;
+        int height = 0;
+    };
+    void queryImages(std::function<void(ImageInfo)> done);
+    int viewWidth() const;
+    int viewHeight() const;
+
+    // view::PageView
+    void navigate(const std::string& address) override;
+    void showPdf(const std::filesystem::path& pdf) override;
+    std::string currentAddress() const override;
+    bool isBusy() const override { return busy_; }
+    void saveDocument() override;
+    bool designMode() const override { return designMode_; }
+    void setDesignMode(bool on) override;
+    void setPageScripts(const std::vector<std::string>& utf8Scripts) override;
+    void setGuard(const view::PageGuard& guard) override;
+    void runScript(const std::string& utf8Script) override;
+    void setZoomFactor(double factor) override;
+    void bringToFront() override;
+    void setVisible(bool visible) override;
+
+signals:
+    void raised(QWidget* widget);              // a widget of the page view wants to be in front
+    void visibilityRequested(bool on);         // `Panel5` shown or hidden
+    void loadReported(const QString& address); // the document-complete report
+    void linkRequested(const std::string& gbkHref);
+
+private:
+    void installBaseScripts();
+
+    QWebEngineProfile* profile_ = nullptr;
+    QWebEngineView* web_ = nullptr;
+    QWidget* pdfPanel_ = nullptr;
+    QPdfView* pdf_ = nullptr;
+    QPdfDocument* pdfDoc_ = nullptr;
+    QWebChannel* channel_ = nullptr;
+    LinkBridge* bridge_ = nullptr;
+    bool busy_ = false;
+    bool designMode_ = false;
+    int loads_ = 0;
+    std::vector<QString> pageScriptNames_;
+};
+
+} // namespace qk::ui

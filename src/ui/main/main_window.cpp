@@ -54,7 +54,6 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     : QMainWindow(parent), drop_(dropWindow) {
     notices_ = std::make_unique<Notices>(messages_, this);
     buildWindow();
-    wireCatalog();
     // After a reported error the work area takes input again.
     connect(notices_.get(), &Notices::errorReported, this, [this] { splitter_->setEnabled(true); });
     content_->setErrorReporter([this](int number, const std::string& text) {
@@ -64,11 +63,7 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     content_->setMessageText([this](int code) { return messages_.text(code); });
 }
 
-MainWindow::~MainWindow() {
-    // The views stop using the book before it goes.
-    content_->closeBook();
-    catalog_->clear();
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildWindow() {
     setObjectName(QStringLiteral("Form1"));
@@ -257,7 +252,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     try {
         flushEditorIntoEntry();
         if (state_.entryModified) askSaveModifiedEntry();
-        saveCatalog();
         if (state_.changesNotUploaded == 1 && askUploadPendingChanges()) {
             event->ignore();
             return;

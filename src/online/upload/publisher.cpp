@@ -77,6 +77,11 @@ Publisher::Publisher(FtpConnection& ftp, ServerState& state, PublishBook& book, 
         [this](std::int64_t done, std::int64_t total) { panel_.progress(done, total); });
 }
 
+// The connection outlives the run: its progress must not call into a gone panel.
+Publisher::~Publisher() {
+    ftp_.control().setProgress(nullptr);
+}
+
 Status Publisher::ftpconnect2() {
     ftp_.disconnect();
     sinceConnect_ = 0;

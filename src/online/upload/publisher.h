@@ -76,6 +76,9 @@ struct PublishReport {
 class Publisher {
 public:
     Publisher(FtpConnection& ftp, ServerState& state, PublishBook& book, UploadPanel& panel);
+    ~Publisher();
+    Publisher(const Publisher&) = delete;
+    Publisher& operator=(const Publisher&) = delete;
 
     // `ftpconnect2`: drops the working connection and logs in again (5000 ms).
     Status ftpconnect2();

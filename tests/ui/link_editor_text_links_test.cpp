@@ -280,6 +280,20 @@ TEST(LinkEditorTextLinks, WebAndFileLinks) {
     EXPECT_EQ(v.followed[1].kind, LinkKind::File);
     EXPECT_EQ(v.followed[1].target, "/media/film.avi##3");
     EXPECT_TRUE(v.actions.empty());
+
+    // A drag that ends on a link selects text; it is not a click on the link.
+    auto centre = [&](int pos) {
+        QTextCursor a(v.edit.document()), b(v.edit.document());
+        a.setPosition(pos);
+        b.setPosition(pos + 1);
+        return QPoint((v.edit.cursorRect(a).left() + v.edit.cursorRect(b).left()) / 2,
+                      v.edit.cursorRect(a).center().y());
+    };
+    QTest::mousePress(v.edit.viewport(), Qt::LeftButton, {}, centre(second));
+    QTest::mouseMove(v.edit.viewport(), centre(second + 3));
+    QTest::mouseRelease(v.edit.viewport(), Qt::LeftButton, {}, centre(second + 3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.followed.size(), 2u);
 }
 
 TEST(LinkEditorTextLinks, RefusedTargetsAndReadOnly) {

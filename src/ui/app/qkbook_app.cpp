@@ -55,6 +55,10 @@ QkbookApp::Options QkbookApp::parseOptions(const QStringList& applicationArgumen
             options.screenshotFile = applicationArguments[++i];
             continue;
         }
+        if (a == QLatin1String("--book") && i + 1 < applicationArguments.size()) {
+            options.bookFolder = applicationArguments[++i];
+            continue;
+        }
         options.arguments << a;
     }
     return options;
@@ -118,6 +122,8 @@ QkbookApp::Start QkbookApp::start() {
         return Start::Running;
     }
     main_->show();
+    if (!options_.bookFolder.isEmpty())
+        main_->openBookFolder(std::filesystem::path(options_.bookFolder.toStdString()));
     if (!options_.screenshotFile.isEmpty())
         QTimer::singleShot(kScreenshotDelayMs, this, &QkbookApp::takeScreenshot);
     return Start::Running;

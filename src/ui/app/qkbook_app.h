@@ -23,6 +23,7 @@ public:
         std::filesystem::path programFile;
         QStringList arguments;  // after the program, without Qt's and our own options
         QString screenshotFile; // grab the main window into this file after start, then end
+        QString bookFolder;     // open this book folder after start
     };
     enum class Start {
         Running,    // run the event loop; `finished` tells when to stop
@@ -41,7 +42,7 @@ public:
     ChmWindow* chmWindow() const { return chm_.get(); }
     SingleInstance* instance() const { return instance_.get(); }
 
-    // The program's own options (removed from `arguments`): "--screenshot FILE".
+    // The program's own options (removed from `arguments`): "--screenshot FILE", "--book DIR".
     static Options parseOptions(const QStringList& applicationArguments,
                                 std::filesystem::path programFile);
 

@@ -6,6 +6,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "ui/catalog/catalog_commands.h"
+#include "ui/catalog/catalog_tree_view.h"
 #include "ui/main/main_texts.h"
 #include "ui/widgets/row_height_delegate.h"
 
@@ -28,11 +30,13 @@ CatalogPane::CatalogPane(QWidget* parent) : QWidget(parent) {
         pages_->addTab(sheet, texts::tabCaption(n));
     }
 
-    tree_ = new QTreeView(page(1));
+    auto* catalogView = new CatalogTreeView(page(1));
+    tree_ = catalogView;
     tree_->setObjectName(QStringLiteral("TreeView1"));
     tree_->header()->hide();
     tree_->setUniformRowHeights(true);
     page(1)->layout()->addWidget(tree_);
+    commands_ = new CatalogCommands(catalogView, this);
 }
 
 QWidget* CatalogPane::page(int number) const {
@@ -40,9 +44,7 @@ QWidget* CatalogPane::page(int number) const {
 }
 
 void CatalogPane::clear() {
-    // The catalog model comes with the catalog work; until then the tree has none.
-    if (QAbstractItemModel* model = tree_->model(); model && model->rowCount() > 0)
-        tree_->setModel(nullptr);
+    commands_->setBook(nullptr);
     pages_->setCurrentIndex(0);
 }
 

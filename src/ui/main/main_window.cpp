@@ -54,6 +54,7 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     : QMainWindow(parent), drop_(dropWindow) {
     notices_ = std::make_unique<Notices>(messages_, this);
     buildWindow();
+    wireCatalog();
     // After a reported error the work area takes input again.
     connect(notices_.get(), &Notices::errorReported, this, [this] { splitter_->setEnabled(true); });
     content_->setErrorReporter([this](int number, const std::string& text) {
@@ -63,7 +64,11 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     content_->setMessageText([this](int code) { return messages_.text(code); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The views stop using the book before it goes.
+    content_->closeBook();
+    catalog_->clear();
+}
 
 void MainWindow::buildWindow() {
     setObjectName(QStringLiteral("Form1"));
@@ -252,6 +257,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     try {
         flushEditorIntoEntry();
         if (state_.entryModified) askSaveModifiedEntry();
+        saveCatalog();
         if (state_.changesNotUploaded == 1 && askUploadPendingChanges()) {
             event->ignore();
             return;

@@ -7,6 +7,7 @@
 
 #include "appearance/captions.h"
 #include "appearance/message_table.h"
+#include "catalog/catalog_file.h"
 #include "shell/command_line.h"
 #include "shell/display_settings.h"
 #include "shell/folders.h"
@@ -25,6 +26,7 @@ class CatalogPane;
 class ContentArea;
 class DropWindow;
 class Notices;
+class PropertyPanelWidget;
 
 // The main window (TForm1): a thin facade that assembles the area objects (catalog pane,
 // content area) and holds the run's state, folders, message table and captions. Closing it only
@@ -74,6 +76,13 @@ public:
     QLabel* versionPanel() const { return versionPanel_; }
     bool hotKeyRegistered() const { return hotKey_ != nullptr; }
 
+    // Opens a book folder for editing (`iniloadtree`); a failure is reported and false.
+    bool openBookFolder(const std::filesystem::path& folder);
+    // `savemldata` when the catalog is marked changed; false when saving failed.
+    bool saveCatalog();
+    catalog::CatalogBook* book() const { return book_.get(); }
+    PropertyPanelWidget* propertyPanel() const { return properties_; }
+
     // Runs the close without the window being shown (the failed-start path and tests).
     void requestClose() { close(); }
 
@@ -83,6 +92,8 @@ protected:
 
 private:
     void buildWindow();
+    void wireCatalog();      // the catalog pane's commands, menus and property panel
+    void chooseBookFolder(); // "打开电子书目录"
     void Forminia();
     void registerHotKey();
     void applyBookFonts();
@@ -120,6 +131,9 @@ private:
     ContentArea* content_ = nullptr;
     QLabel* versionPanel_ = nullptr;
     QShortcut* hotKey_ = nullptr;
+    std::unique_ptr<catalog::CatalogBook> book_;
+    catalog::CatalogLocation bookLocation_;
+    PropertyPanelWidget* properties_ = nullptr;
 };
 
 } // namespace qk::ui

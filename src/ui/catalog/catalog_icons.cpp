@@ -1,0 +1,103 @@
+#include "ui/catalog/catalog_icons.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include "catalog/editing/catalog_images.h"
+
+namespace qk::ui {
+
+namespace {
+
+QIcon drawn(const QColor& fill, const QString& mark, bool folder = false) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(fill.darker(160));
+    p.setBrush(fill);
+    if (folder) {
+        p.drawRect(1, 3, 6, 2);
+        p.drawRect(1, 5, 14, 9);
+    } else {
+        p.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 2, 2);
+    }
+    if (!mark.isEmpty()) {
+        QFont f = p.font();
+        f.setPixelSize(mark.size() > 1 ? 7 : 9);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 2, 16, 13), Qt::AlignCenter, mark);
+    }
+    return QIcon(pm);
+}
+
+QIcon drawnMark() {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(200, 30, 30), 2.5));
+    p.drawLine(3, 8, 7, 12);
+    p.drawLine(7, 12, 13, 3);
+    return QIcon(pm);
+}
+
+} // namespace
+
+CatalogIcons& CatalogIcons::instance() {
+    static CatalogIcons icons;
+    return icons;
+}
+
+void CatalogIcons::ensure() const {
+    if (drawn_) return;
+    drawn_ = true;
+    icons_[0] = drawn(QColor(230, 230, 230), {});
+    icons_[1] = drawn(QColor(250, 210, 90), {}, true);
+    icons_[2] = drawn(Qt::white, {});
+    for (int i = 3; i <= 12; ++i)
+        icons_[static_cast<std::size_t>(i)] =
+            drawn(QColor::fromHsv((i - 3) * 36, 90, 245), QString::number(i - 2));
+    // Content kinds: 13 page, 14 picture, 15 document, 16-21 other kinds.
+    const char* kinds[] = {"W", "P", "D", "X", "F", "M", "E", "Z", "S"};
+    for (int i = 13; i <= 21; ++i)
+        icons_[static_cast<std::size_t>(i)] =
+            drawn(QColor(200, 225, 250), QString::fromLatin1(kinds[i - 13]));
+    for (int i = 22; i <= 36; ++i)
+        icons_[static_cast<std::size_t>(i)] = drawn(QColor(220, 240, 210), QString::number(i - 11));
+    icons_[catalog::kImageMarked] = drawnMark();
+    for (int i = 38; i < kCount; ++i)
+        icons_[static_cast<std::size_t>(i)] = icons_[2];
+}
+
+QIcon CatalogIcons::icon(int imageIndex) const {
+    ensure();
+    if (imageIndex < 0 || imageIndex >= kCount) return icons_[2];
+    return icons_[static_cast<std::size_t>(imageIndex)];
+}
+
+void CatalogIcons::loadBookPictures(const std::filesystem::path& bookFolder) {
+    ensure();
+    for (int n = 11; n <= 20; ++n) {
+        const auto file = bookFolder / "db" / "mlfiles" / (std::to_string(n) + ".bmp");
+        QPixmap pm;
+        const bool ok = pm.load(QString::fromStdString(file.string()));
+        bookPictures_[static_cast<std::size_t>(n - 11)] = ok;
+        icons_[static_cast<std::size_t>(n + 11)] =
+            ok ? QIcon(pm.scaled(16, 16)) : drawn(QColor(220, 240, 210), QString::number(n));
+    }
+}
+
+bool CatalogIcons::hasBookPicture(int iconNumber) const {
+    if (iconNumber < 11 || iconNumber > 20) return false;
+    return bookPictures_[static_cast<std::size_t>(iconNumber - 11)];
+}
+
+void CatalogIcons::resetBuiltIn() {
+    drawn_ = false;
+    ensure();
+}
+
+} // namespace qk::ui

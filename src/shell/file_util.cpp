@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qk::fileutil {
@@ -26,14 +27,21 @@ bool ensureDir(const std::filesystem::path& p) {
     return std::filesystem::is_directory(p, ec);
 }
 
-Status writeFileAtomic(const std::filesystem::path& p, std::string_view data) {
+Status writeFileAtomic(const std::filesystem::path& p, std::string_view data, unsigned mode) {
     if (p.has_parent_path() && !ensureDir(p.parent_path()))
         return Status::error("cannot create folder " + p.parent_path().string());
     std::filesystem::path scratch = p;
     scratch += "~A";
-    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                    static_cast<mode_t>(mode));
     if (fd < 0)
         return Status::error("cannot write " + scratch.string() + ": " + std::strerror(errno));
+    // A scratch file left by an earlier run keeps its old mode unless it is set here.
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+        ::close(fd);
+        removeQuietly(scratch);
+        return Status::error("cannot set the mode of " + scratch.string());
+    }
     const char* cur = data.data();
     std::size_t left = data.size();
     while (left > 0) {

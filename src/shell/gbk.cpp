@@ -66,8 +66,10 @@ template <typename F> std::string mapAscii(std::string_view s, F f) {
 
 std::size_t findImpl(std::string_view hay, std::string_view needle, std::size_t from, bool noCase) {
     if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
-    for (std::size_t i = 0; i + needle.size() <= hay.size();) {
-        if (i >= from) {
+    // `from` is a character boundary (a previous hit's end), so the walk starts there: starting
+    // at 0 every time made repeated searches quadratic on long texts.
+    for (std::size_t i = from; i + needle.size() <= hay.size();) {
+        {
             bool match = true;
             for (std::size_t k = 0; k < needle.size(); ++k) {
                 char a = hay[i + k], b = needle[k];

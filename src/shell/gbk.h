@@ -32,7 +32,8 @@ std::string trimRight(std::string_view s);
 // Cuts to at most `maxBytes` without splitting a double-byte character.
 std::string cut(std::string_view s, std::size_t maxBytes);
 
-// Byte search that only matches at character boundaries; npos when not found.
+// Byte search that only matches at character boundaries; npos when not found. `from` must
+// itself be a character boundary (0, or the end of an earlier hit).
 std::size_t find(std::string_view hay, std::string_view needle, std::size_t from = 0);
 // Same, ASCII letters compared without case.
 std::size_t findNoCase(std::string_view hay, std::string_view needle, std::size_t from = 0);

@@ -1,0 +1,96 @@
+// Opening a book folder in the program (--book), editing its catalog through the main
+// window's actions and finding the edits in the saved catalog.
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "catalog/catalog_book.h"
+#include "catalog/catalog_file.h"
+#include "catalog/editing/tree_walk.h"
+#include "shell/gbk.h"
+#include "temp_env.h"
+#include "ui/app/qkbook_app.h"
+#include "ui/catalog/book_folder.h"
+#include "ui/catalog/catalog_commands.h"
+#include "ui/catalog/catalog_model.h"
+#include "ui/main/catalog_pane.h"
+#include "ui/main/main_window.h"
+#include "ui_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A book folder whose catalog holds the given top-level entries.
+void makeBook(const fs::path& folder, std::initializer_list<const char*> names) {
+    fs::create_directories(folder);
+    qk::catalog::CatalogBook book;
+    for (const char* n : names) {
+        qk::catalog::EntryRecord rec;
+        rec.setEntryId(std::string("id") + n);
+        book.tree.insert(nullptr, qk::catalog::Attach::Add, qk::gbk::fromUtf8(n), rec);
+    }
+    book.markChanged();
+    qk::catalog::CatalogLocation where;
+    where.workingFolder = folder;
+    where.backupFolder = folder.string() + "bak";
+    ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
+}
+
+std::string names(const qk::catalog::CatalogTree& tree) {
+    std::string out;
+    qk::catalog::forEachNode(
+        tree, [&](qk::catalog::CatalogNode* n) { out += qk::gbk::toUtf8(n->name()) + ";"; });
+    return out;
+}
+
+TEST(CatalogBookOpen, BookOptionOpensEditsAndSavesAtClose) {
+    qktest::TempEnv env;
+    const fs::path folder = env.root() / "books" / "mybook";
+    makeBook(folder, {"一", "二", "三"});
+
+    qk::ui::QkbookApp::Options options;
+    options.programFile = fs::path(uitest::programPath().toStdString());
+    options.bookFolder = QString::fromStdString(folder.string());
+    qk::ui::QkbookApp app(options);
+    QSignalSpy finished(&app, &qk::ui::QkbookApp::finished);
+    ASSERT_EQ(app.start(), qk::ui::QkbookApp::Start::Running);
+    qk::ui::MainWindow* main = app.mainWindow();
+    ASSERT_NE(main->book(), nullptr);
+    EXPECT_EQ(names(main->book()->tree), "一;二;三;");
+
+    QTreeView* tree = main->catalogPane()->catalogTree();
+    ASSERT_EQ(tree->model()->rowCount(), 3);
+    EXPECT_EQ(tree->model()->index(1, 0).data().toString(), QStringLiteral("二"));
+    EXPECT_EQ(main->catalogPane()->commands()->currentEntry(), 0);
+
+    // The catalog menu is on the menu bar; its add action works on the open book.
+    qk::ui::CatalogCommands* commands = main->catalogPane()->commands();
+    bool inMenuBar = false;
+    for (QAction* a : main->menuBar()->actions())
+        inMenuBar |= a->menu() == commands->menu();
+    EXPECT_TRUE(inMenuBar);
+    commands->selectEntry(2);
+    commands->action(QStringLiteral("SpeedButton35"))->trigger(); // up
+    EXPECT_EQ(names(main->book()->tree), "一;三;二;");
+    EXPECT_TRUE(main->book()->catalogChanged);
+
+    main->close();
+    ASSERT_TRUE(uitest::waitUntil([&] { return finished.count() > 0; }));
+
+    const qk::ui::OpenedBook again = qk::ui::loadBookFolder(folder);
+    ASSERT_TRUE(again.ok()) << again.message;
+    EXPECT_EQ(names(again.book->tree), "一;三;二;");
+}
+
+TEST(CatalogBookOpen, FolderWithoutCatalogIsRefused) {
+    qktest::TempEnv env;
+    const qk::ui::OpenedBook none = qk::ui::loadBookFolder(env.root());
+    EXPECT_FALSE(none.ok());
+    EXPECT_FALSE(none.message.empty());
+}
+
+} // namespace

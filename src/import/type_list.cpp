@@ -56,7 +56,7 @@ std::string typeListFromWords(std::string_view words, std::vector<std::string>* 
             }
         if (control) continue;
         if (w.rfind("*.", 0) == 0) w.erase(0, 1);
-        if (w[0] != '.') w.insert(0, ".");
+        if (w[0] != '.') w = "." + w;
         bool plain = w.size() > 1;
         for (std::size_t i = 1; i < w.size(); ++i) {
             char ch = w[i];

@@ -51,7 +51,7 @@ TextLinkScan scanTextLinks(const QTextDocument& doc) {
                 }
                 std::string g = gbk::fromUtf8(one.toStdString());
                 // One unit per character, so that positions stay in step with the colours.
-                if (g.empty() || g.size() > 2) g = "?";
+                if (g.empty() || g.size() > 2) g.assign(1, '?');
                 addChar(g, colour);
             }
         }

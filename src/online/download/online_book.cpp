@@ -20,6 +20,7 @@
 #include "store/packing/pack.h"
 #include "store/packing/raw_file.h"
 #include "view/content_kind.h"
+#include "view/html_escape.h"
 
 namespace qk::online {
 namespace fs = std::filesystem;
@@ -46,31 +47,7 @@ bool isStreamingExt(std::string_view ext) {
     return false;
 }
 
-std::string htmlEscape(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+using view::htmlEscape;
 
 void copyIfExists(const fs::path& from, const fs::path& to) {
     std::error_code ec;

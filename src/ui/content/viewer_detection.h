@@ -17,7 +17,7 @@ std::filesystem::path getexeexists(std::string_view extension);
 std::string mimeTypeOfExtension(std::string_view extension);
 
 // The `.desktop` file for a desktop id ("org.example.Viewer.desktop"), searched in the XDG
-// application folders, with "-" standing for a subfolder as the menu spec allows.
+// application folders, with "-" standing for a subfolder as desktop menu ids allow.
 std::filesystem::path findDesktopFile(const std::string& desktopId);
 
 // LibreOffice's program, when installed (documents hosted in place are converted with it).

@@ -276,6 +276,16 @@ std::string Publisher::spaceMessage(std::size_t index, const char* ending) const
            uploadtext::kSpaceMiddle + std::to_string(index) + ending;
 }
 
+bool Publisher::refuseSpace(std::int64_t free, std::size_t index, const char* ending,
+                            PublishReport& report) {
+    if (state_.spaceLimitMb <= 0 || free >= 0) return false;
+    std::string text = spaceMessage(index, ending);
+    panel_.notice(text);
+    report.status = Status::error(text);
+    report.spaceRefused = true;
+    return true;
+}
+
 int Publisher::upsoftinidata(bool catalogFolder) {
     int parts = 0;
     const fs::path upset = pb_.settingsFolder / "db" / "upset";
@@ -434,13 +444,7 @@ PublishReport Publisher::upalldata() {
         panel_.show(std::string(uploadtext::kUploadingEntry) + std::to_string(i));
         std::int64_t size = node->record().dataLength() > 0 ? node->record().dataLength() : 0;
         free -= size;
-        if (state_.spaceLimitMb > 0 && free < 0) {
-            std::string text = spaceMessage(i, uploadtext::kSpaceEntries);
-            panel_.notice(text);
-            report.status = Status::error(text);
-            report.spaceRefused = true;
-            break;
-        }
+        if (refuseSpace(free, i, uploadtext::kSpaceEntries, report)) break;
         Status st = upsmldata(i);
         if (!st) {
             settingsfiles::setUploadPosition(pb_.settingsFolder, static_cast<long>(i));
@@ -496,13 +500,7 @@ PublishReport Publisher::N5Click(std::size_t index) {
         panel_.show(std::string(uploadtext::kUploadingEntry) + std::to_string(i));
         const catalog::EntryRecord& r = pb_.book->tree.nodeAt(i)->record();
         free -= r.dataLength() > 0 ? r.dataLength() : 0;
-        if (state_.spaceLimitMb > 0 && free < 0) {
-            std::string text = spaceMessage(i, uploadtext::kSpaceEntries);
-            panel_.notice(text);
-            report.status = Status::error(text);
-            report.spaceRefused = true;
-            break;
-        }
+        if (refuseSpace(free, i, uploadtext::kSpaceEntries, report)) break;
         Status st = upsmldata(i);
         if (!st) {
             report.status = st;
@@ -540,13 +538,7 @@ PublishReport Publisher::uphtmlsearchdata() {
             size = std::max<std::int64_t>(0, fileSize(s));
         }
         free -= size;
-        if (state_.spaceLimitMb > 0 && free < 0) {
-            std::string text = spaceMessage(i, uploadtext::kSpaceSearch);
-            panel_.notice(text);
-            report.status = Status::error(text);
-            report.spaceRefused = true;
-            break;
-        }
+        if (refuseSpace(free, i, uploadtext::kSpaceSearch, report)) break;
         Status st = upsearchmldata(i);
         settingsfiles::setUploadPosition(pb_.settingsFolder, static_cast<long>(i));
         if (!st) {

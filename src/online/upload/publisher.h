@@ -123,6 +123,9 @@ private:
     std::string siteRootPart() const;
     void logFailure(const std::filesystem::path& local, const std::string& server, double when);
     std::string spaceMessage(std::size_t index, const char* ending) const;
+    // Over the space limit: shows and reports the refusal, true when the run must stop.
+    bool refuseSpace(std::int64_t free, std::size_t index, const char* ending,
+                     PublishReport& report);
 
     FtpConnection& ftp_;
     ServerState& state_;

@@ -246,13 +246,6 @@ void MainWindow::bringToFront() {
     activateWindow();
 }
 
-void MainWindow::takeForwardedCommandLine(const CommandLine& commandLine) {
-    bringToFront();
-    // Opening the linked book or going to the start entry comes with the online reading work;
-    // the running copy keeps its own book.
-    (void)commandLine;
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
     try {
         flushEditorIntoEntry();
@@ -289,10 +282,6 @@ void MainWindow::answerShutdownQuery(QSessionManager& manager) {
     if (drop_) drop_->show();
 }
 
-void MainWindow::linkclosewz() {
-    // Web-page associations changed during the run come with the external viewers work.
-}
-
 void MainWindow::deleteallfile() {
     // 1. This window's line in the instance registry.
     const std::string& key = state_.readerMode ? state_.bookAddress : state_.userName;
@@ -322,11 +311,6 @@ void MainWindow::deleteallfile() {
 
 // --- Hooks of later work -------------------------------------------------------------------
 
-bool MainWindow::openLinkedBook() {
-    // Opening an online book comes with the download work. Until then the start goes on.
-    return false;
-}
-
 bool MainWindow::openAttachedBook() {
     // Books attached to a program file come with the book-program export.
     return false;
@@ -353,14 +337,6 @@ void MainWindow::loadToolButtonPictures(const std::filesystem::path& folder) {
     (void)folder;
 }
 
-void MainWindow::showLoginWindow() {
-    // Comes with login and user rights.
-}
-
-void MainWindow::initMenus() {
-    // The menus come with the catalog editing and reading work.
-}
-
 void MainWindow::flushEditorIntoEntry() {
     content_->flush();
     state_.entryModified = content_->isModified();
@@ -371,18 +347,9 @@ void MainWindow::askSaveModifiedEntry() {
     state_.entryModified = false;
 }
 
-bool MainWindow::askUploadPendingChanges() {
-    // Comes with the upload work ("修改的内容还没有上传，是否上传？").
-    return false;
-}
-
 bool MainWindow::closeOpenDocument() {
     // Comes with the external viewers and page editing.
     return false;
-}
-
-void MainWindow::closeStartingSplash() {
-    // The "starting" splash comes with opening an online book.
 }
 
 void MainWindow::releaseRunResources() {

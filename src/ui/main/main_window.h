@@ -134,6 +134,11 @@ private:
     std::unique_ptr<catalog::CatalogBook> book_;
     catalog::CatalogLocation bookLocation_;
     PropertyPanelWidget* properties_ = nullptr;
+
+    // Each area below keeps its own members here; its code lives in the file named.
+    // --- Entry content and properties (main_window_book.cpp) ---
+    // --- Menus: text tools, links, import, reader context menu (main_window_menus.cpp) ---
+    // --- Server: login, linked book, upload, logout (main_window_online.cpp) ---
 };
 
 } // namespace qk::ui

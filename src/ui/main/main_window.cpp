@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QSplitter>
@@ -169,6 +171,14 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
     initMenus();
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::answerShutdownQuery);
     return result;
+}
+
+QMenu* MainWindow::menuNamed(const QString& objectName, const QString& title) {
+    if (auto* menu = menuBar()->findChild<QMenu*>(objectName, Qt::FindDirectChildrenOnly))
+        return menu;
+    QMenu* menu = menuBar()->addMenu(title);
+    menu->setObjectName(objectName);
+    return menu;
 }
 
 void MainWindow::reportStepFailure(int step, const std::string& text) {

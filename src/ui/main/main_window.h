@@ -16,6 +16,7 @@
 #include "ui/main/main_state.h"
 
 class QLabel;
+class QMenu;
 class QShortcut;
 class QSessionManager;
 class QSplitter;
@@ -83,6 +84,10 @@ public:
     catalog::CatalogBook* book() const { return book_.get(); }
     PropertyPanelWidget* propertyPanel() const { return properties_; }
 
+    // The menu bar's menu with this object name, made with the title when it is not there yet.
+    // Every area adds its items through it, so the order of wiring does not matter.
+    QMenu* menuNamed(const QString& objectName, const QString& title);
+
     // Runs the close without the window being shown (the failed-start path and tests).
     void requestClose() { close(); }
 
@@ -138,7 +143,9 @@ private:
     // Each area below keeps its own members here; its code lives in the file named.
     // --- Entry content and properties (main_window_book.cpp) ---
     // --- Menus: text tools, links, import, reader context menu (main_window_menus.cpp) ---
-    // --- Server: login, linked book, upload, logout (main_window_online.cpp) ---
+    // --- Server: login, server settings, logout (main_window_online.cpp) ---
+    // --- Reader mode and publishing: linked book, upload panel (main_window_reader.cpp) ---
+    // --- Pages and links: page link editor, page capture (main_window_pages.cpp) ---
 };
 
 } // namespace qk::ui

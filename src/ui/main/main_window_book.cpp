@@ -29,9 +29,7 @@ void MainWindow::wireCatalog() {
     auto* open = new QAction(QString::fromUtf8(catalogtexts::kOpenBook), this);
     open->setObjectName(QStringLiteral("OpenBookFolder"));
     connect(open, &QAction::triggered, this, &MainWindow::chooseBookFolder);
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("FileMenu"));
-    file->addAction(open);
+    menuNamed(QStringLiteral("FileMenu"), QStringLiteral("文件(&F)"))->addAction(open);
     menuBar()->addMenu(commands->menu());
     addToolBar(commands->toolBar());
 

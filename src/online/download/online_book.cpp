@@ -181,6 +181,8 @@ Status OnlineBook::getbookwebcs(std::string_view address) {
         long long sb = getparamInt("startbh", paramText_, 0);
         startNumber_ = sb >= 0 && sb < 1000000 ? static_cast<int>(sb) : 0;
         caption_ = getp(paramText_, "bttxt");
+        presetUser_ = getp(paramText_, "loginname");
+        presetPassword_ = getp(paramText_, "loginpass");
     }
     ctx_.webHost = state_.paths.webHost;
     std::string bookId = getp(paramText_, "bookid");
@@ -194,7 +196,9 @@ Status OnlineBook::getbookwebcs(std::string_view address) {
             return Status::error("the parameter page names no usable book id: " + why);
     state_.bookId = bookId;
     state_.userId = owner;
-    if (caption_.empty()) caption_ = getp(paramText_, "bookname");
+    if (std::string name = getp(paramText_, "bookname"); !name.empty()) bookName_ = name;
+    if (std::string v = getp(paramText_, "bookv"); !v.empty()) bookVersion_ = v;
+    if (caption_.empty()) caption_ = bookName_;
     book_.startNumber = startNumber_;
 
     // Step 7: the start settings (a failure does not stop the start).
@@ -209,8 +213,17 @@ Status OnlineBook::getbookwebcs(std::string_view address) {
         std::error_code ec;
         if (!fs::exists(start, ec)) copyIfExists(offline_ / "linestart1", start);
     }
+    // Step 8: the start settings carry the book's reader flags.
+    if (opt_.fromBookSettings) {
+        std::string record;
+        if (fileutil::readFile(start, record)) {
+            readerFlagsFromStart(record, opt_);
+            ctx_.offlineReading = opt_.offlineAllowed;
+        }
+    }
     ui_.status("正在加载配置数据...5");
     Status s = downinifile();
+    contact_ = readinifile(settingsTemp() / "upset" / "inipzs", "wsabout", "telqq", contact_);
     ui_.status("正在加载配置数据...6");
     return s;
 }
@@ -233,6 +246,13 @@ Status OnlineBook::login(std::string_view user, std::string_view password) {
     logoutAddress_ = r.logoutAddress;
     state_.userId = r.userId;
     return {};
+}
+
+void OnlineBook::takeLogin(const LoginResult& login) {
+    rights_ = login.rights;
+    loginReply_ = login.reply;
+    sid_ = getp(login.reply, "qksid");
+    if (!login.userId.empty()) state_.userId = login.userId;
 }
 
 void OnlineBook::logout() {

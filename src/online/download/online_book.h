@@ -8,6 +8,7 @@
 
 #include "catalog/catalog_book.h"
 #include "online/download/fileftpdown.h"
+#include "online/download/reader_options.h"
 #include "online/login.h"
 #include "online/rights.h"
 #include "online/server_state.h"
@@ -50,15 +51,6 @@ public:
     }
 };
 
-// Book settings that change the reader's road (from the book's settings).
-struct ReaderOptions {
-    FolderSet folders;             // in reader form ("o" scratch folders)
-    bool askBeforeCharging = true; // "28.需要积分的目录进行提示"
-    bool offlineAllowed = false;   // "45.可进行离线阅读"
-    bool realtimeUpdate = false;   // "47、目录数据实时更新"
-    bool hideUnreadable = false;   // "29.隐藏没有阅读权限的目录"
-};
-
 // The result of reading one entry.
 struct EntryRead {
     Status status; // refusal or failure text (UTF-8); content empty then
@@ -90,6 +82,8 @@ public:
     Status getbookwebcs(std::string_view address);
     // Reader login with the book's login script; the rights come into force.
     Status login(std::string_view user, std::string_view password);
+    // Takes a reader login made elsewhere (the login window): its rights come into force.
+    void takeLogin(const LoginResult& login);
     // Requests the logout address of the login once (the program's end).
     void logout();
     // While working offline: the rights of the stored login reply.
@@ -124,6 +118,13 @@ public:
     bool workingOffline() const { return ctx_.workingOffline; }
     const std::string& bookAddress() const { return address_; }
     const std::string& caption() const { return caption_; }
+    const ReaderOptions& options() const { return opt_; }
+    // The parameter page's preset reader account and the book's name and version (GBK).
+    const std::string& presetUser() const { return presetUser_; }
+    const std::string& presetPassword() const { return presetPassword_; }
+    const std::string& bookName() const { return bookName_; }
+    const std::string& bookVersion() const { return bookVersion_; }
+    const std::string& contactText() const { return contact_; }
     const std::filesystem::path& templatePage() const { return templatePage_; }
     // Folders in use.
     std::filesystem::path cacheFolder() const;
@@ -158,6 +159,7 @@ private:
     std::string sid_;
     std::string logoutAddress_;
     std::string downmlpath_, dataVersion_, contact_, caption_;
+    std::string presetUser_, presetPassword_, bookName_, bookVersion_ = "1.0.0.0";
     int startNumber_ = 0;
     std::filesystem::path working_, offline_, templatePage_;
     std::size_t requests_ = 0;

@@ -472,6 +472,8 @@ void DisplayDispatcher::afterLoad(int imageCount, int w, int h, int viewW, int v
     if (!postLoadArmed_) return;
     postLoadArmed_ = false;
     const int kind = snapshot_.contentKind();
+    // `savebkimage`: before a reader's working copy is removed below.
+    if (kind == kind::Html) repairBackground();
     if (settings_.readerMode && snapshot_.filesLinked() == 0 &&
         inFolder(displayed_, settings_.programTempFolder)) {
         bool guarded = kind == 4 || kind == 13;
@@ -489,6 +491,22 @@ void DisplayDispatcher::afterLoad(int imageCount, int w, int h, int viewW, int v
     }
     if (settings_.browseOnly) removeShownPages();
     if (!catalogEmpty_) enableclick();
+}
+
+void DisplayDispatcher::repairBackground() {
+    // A background the page names but its folder lacks (a template's picture, say) becomes the
+    // book's background picture; the loaded document changes, the file does not.
+    std::error_code ec;
+    if (settings_.backgroundPicture.empty() ||
+        !fs::is_regular_file(settings_.backgroundPicture, ec) || displayed_.empty())
+        return;
+    auto text = readText(displayed_);
+    if (!text) return;
+    const BackgroundRepair r =
+        savebkimageDecision(bodyBackgroundValue(*text), displayed_.parent_path(),
+                            settings_.backgroundPicture, false, settings_.fixedBackground);
+    const std::string script = backgroundRepairScript(r);
+    if (!script.empty()) v_.page.runScript(script);
 }
 
 void DisplayDispatcher::removeShownPages() {

@@ -150,6 +150,7 @@ private:
     void saveInPlaceEdits(bool readerModeSkipsHtml);
     void showLaunch(const std::filesystem::path& file, bool confirmed);
     void applyPageScripts(int kind);
+    void repairBackground();
     std::string entryBaseName() const;
 
     DisplayViews v_;

@@ -113,6 +113,21 @@ BackgroundRepair savebkimageDecision(std::string_view current, const fs::path& d
     return r;
 }
 
+std::string bodyBackgroundValue(std::string_view page) {
+    const std::size_t b = gbk::findNoCase(page, "<body");
+    if (b == std::string_view::npos) return {};
+    const std::size_t gt = page.find('>', b);
+    const std::string_view tag = page.substr(b, gt == std::string_view::npos ? gt : gt - b);
+    const std::size_t at = gbk::findNoCase(tag, "background=");
+    if (at == std::string_view::npos) return {};
+    std::string_view v = tag.substr(at + 11);
+    if (!v.empty() && (v[0] == '"' || v[0] == '\'')) {
+        const std::size_t e = v.find(v[0], 1);
+        return std::string(v.substr(1, e == std::string_view::npos ? e : e - 1));
+    }
+    return std::string(v.substr(0, v.find(' ')));
+}
+
 std::string backgroundRepairScript(const BackgroundRepair& r) {
     if (!r.setFixed && !r.newBackground) return {};
     std::string js = "(function(){var b=document.body;if(!b||b.tagName!=='BODY')return;";

@@ -42,6 +42,10 @@ BackgroundRepair savebkimageDecision(std::string_view currentBackground,
                                      const std::filesystem::path& picture, bool force,
                                      bool fixedBackground);
 
+// The background value of a page's "<body" tag as written (quotes dropped); empty when the
+// page has no body tag or the tag no background.
+std::string bodyBackgroundValue(std::string_view page);
+
 // UTF-8 script applying a repair to the loaded page. The engine knows no "bgproperties", so a
 // fixed background is also set as the CSS attachment it stands for.
 std::string backgroundRepairScript(const BackgroundRepair& repair);

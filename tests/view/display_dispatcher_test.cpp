@@ -379,3 +379,38 @@ TEST_F(Dispatcher, OfflineReaderWithoutDataSaysSo) {
     EXPECT_EQ(text.text, G("没有离线数据，连接网络下载数据后，可进行阅读!"));
     EXPECT_TRUE(text.visible);
 }
+
+TEST_F(Dispatcher, LoadedPageGetsTheBookBackgroundWhenItsOwnIsMissing) {
+    const fs::path picture = dir.path() / "qkbkimage.jpg";
+    qktest::writeBytes(picture, "jpg");
+    qktest::writeBytes(settings.tempContentFolder / "e.files" / "own.gif", "gif");
+    struct Case {
+        const char* what;
+        std::string page;
+        bool withPicture;
+        bool repaired;
+    };
+    const Case cases[] = {
+        {"missing own picture", "<body background=\"htmlmodel.files/bk.png\">x</body>", true, true},
+        {"unquoted, outside a resource folder", "<BODY background=bk.png text=red>x", true, true},
+        {"own picture present", "<body background='e.files/own.gif'>x</body>", true, false},
+        {"no background", "<body>x</body>", true, false},
+        {"no book picture", "<body background=\"gone.files/x.gif\">x</body>", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.backgroundPicture = c.withPicture ? picture : dir.path() / "none.jpg";
+        reset(settings);
+        page.ran.clear();
+        auto rec = entry(10);
+        const fs::path f = contentFile(4, "e.htm", c.page);
+        ASSERT_TRUE(d->navidata(rec, 4, "e"));
+        d->onPageLoaded(f.string());
+        ASSERT_TRUE(d->postLoadArmed());
+        d->afterLoad(0, 0, 0, 800, 600);
+        const bool ran = !page.ran.empty() &&
+                         page.ran[0].find("file://" + picture.string()) != std::string::npos;
+        EXPECT_EQ(ran, c.repaired);
+        EXPECT_EQ(qktest::readBytes(f), c.page) << "the file on disk stays as it was";
+    }
+}

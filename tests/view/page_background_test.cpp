@@ -83,3 +83,16 @@ TEST_F(Background, RepairScript) {
     EXPECT_NE(js.find("backgroundAttachment='fixed'"), std::string::npos);
     EXPECT_NE(js.find("\"file:///tmp/a'b.jpg\""), std::string::npos);
 }
+
+TEST(BodyBackgroundValue, QuotedUnquotedAndMissing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<html><BODY Background=\"a.files/b.gif\" text=red>", "a.files/b.gif"},
+        {"<body background='x y.jpg'>", "x y.jpg"},
+        {"<body background=pic.gif bgcolor=white>", "pic.gif"},
+        {"<body bgcolor=white>", ""},
+        {"<html><p background=\"no.gif\">", ""},
+        {"<body background=\"unterminated", "unterminated"},
+    };
+    for (const auto& [page, value] : cases)
+        EXPECT_EQ(qk::view::bodyBackgroundValue(page), value) << page;
+}

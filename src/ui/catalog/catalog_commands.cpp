@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -210,6 +212,7 @@ void CatalogCommands::buildActions(QWidget* panelParent) {
 void CatalogCommands::setBook(catalog::CatalogBook* book) {
     holding_ = true;
     book_ = book;
+    lastAdd_ = {};
     marks_.reset();
     model_->setTree(book ? &book->tree : nullptr);
     binModel_->setTree(book ? &book->recycleBin : nullptr);
@@ -343,6 +346,7 @@ void CatalogCommands::addEntry(catalog::AddMode mode, const std::string& file,
             return std::nullopt;
         }
         added = r.node;
+        lastAdd_ = r;
         return r.node;
     });
     if (!added) return;
@@ -443,6 +447,7 @@ void CatalogCommands::sortCatalog(bool ascending) {
 
 void CatalogCommands::openRecycleBin() {
     if (!book_) return;
+    bin_->progressLabel()->clear();
     bin_->show();
     bin_->raise();
     emit panelOpened(true);
@@ -478,9 +483,17 @@ void CatalogCommands::restoreAllFromBin() {
     });
 }
 
-void CatalogCommands::deleteDataFiles(const std::vector<catalog::EntryRecord>& records) {
+void CatalogCommands::deleteDataFiles(const std::vector<catalog::EntryRecord>& records,
+                                      bool showProgress) {
     if (working_.empty()) return;
+    int number = 0;
     for (const auto& rec : records) {
+        if (showProgress) {
+            // A long purge keeps the panel painted and tells how far it got.
+            bin_->progressLabel()->setText(QString::fromUtf8(catalog::msg::kBinDeleting) +
+                                           QLatin1Char(' ') + QString::number(++number));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
         const auto path = store::dataFilePath(working_, rec);
         if (!path) continue;
         fileutil::removeQuietly(*path);
@@ -497,7 +510,7 @@ void CatalogCommands::purgeFromBin() {
     try {
         const catalog::BinPurge r = catalog::purgeFromBin(*book_, binNode);
         if (r.refused()) say(r.message);
-        deleteDataFiles(r.filesToDelete);
+        deleteDataFiles(r.filesToDelete, false);
     } catch (const std::exception& e) {
         say(e.what());
     }
@@ -509,7 +522,7 @@ void CatalogCommands::emptyRecycleBin() {
     if (!book_ || !ask(catalog::msg::kAskBinEmpty)) return;
     try {
         const catalog::BinPurge r = catalog::emptyRecycleBin(*book_);
-        deleteDataFiles(r.filesToDelete);
+        deleteDataFiles(r.filesToDelete, true);
         if (r.saveCatalogNow) emit saveRequested();
     } catch (const std::exception& e) {
         say(e.what());

@@ -47,6 +47,7 @@ public:
     // file while indexes still name the right entries. False cancels the command.
     void setBeforeEdit(std::function<bool()> f) { beforeEdit_ = std::move(f); }
     void setAddSettings(catalog::AddSettings s) { addSettings_ = std::move(s); }
+    const catalog::AddSettings& addSettings() const { return addSettings_; }
     void setTemplateFolder(std::filesystem::path folder) { templateFolder_ = std::move(folder); }
     void setRights(catalog::SessionRights r) { rights_ = std::move(r); }
     // The working folder, where purged entries' data files are deleted.
@@ -65,6 +66,8 @@ public:
     NumberingPanel* numberingPanel() const { return numbering_; }
     CategoryPicker* categoryPicker() const { return picker_; }
     const catalog::MarkSet& marks() const { return marks_; }
+    // The result of the last successful addition (its node and what content goes into it).
+    const catalog::AddResult& lastAdd() const { return lastAdd_; }
 
     catalog::CatalogNode* currentNode() const;
     // Tree-order index of the current entry, -1 when none.
@@ -104,7 +107,8 @@ signals:
     void panelOpened(bool open);
     // The property panel was asked for ("属性(&S)"); the main window owns it.
     void propertiesRequested();
-    // A new entry was added and selected: the content side saves what goes into it.
+    // A new entry was added and selected: the content side saves what goes into it
+    // (lastAdd() says what: a file, the template, nothing or the editor's content).
     void entryAdded(int index);
     // "清空" saves the catalog at once.
     void saveRequested();
@@ -121,7 +125,7 @@ private:
     void say(const std::string& utf8);
     bool ask(const char* utf8);
     void updateBinButtons();
-    void deleteDataFiles(const std::vector<catalog::EntryRecord>& records);
+    void deleteDataFiles(const std::vector<catalog::EntryRecord>& records, bool showProgress);
     bool needEntry();
 
     CatalogTreeView* view_;
@@ -132,6 +136,7 @@ private:
     catalog::CatalogTree pickerTree_;
     catalog::MarkSet marks_;
     catalog::AddSettings addSettings_;
+    catalog::AddResult lastAdd_;
     catalog::SessionRights rights_ = catalog::SessionRights::localAuthor();
     std::filesystem::path templateFolder_;
     std::filesystem::path working_;

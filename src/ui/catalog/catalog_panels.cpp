@@ -49,6 +49,9 @@ RecycleBinPanel::RecycleBinPanel(QWidget* parent) : QDialog(parent) {
     for (auto* b : {restore_, restoreAll_, empty_, purge_, close_})
         row->addWidget(b);
     layout->addLayout(row);
+    progress_ = new QLabel(this);
+    progress_->setObjectName(QStringLiteral("LabelBinProgress"));
+    layout->addWidget(progress_);
     resize(360, 420);
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
@@ -21,9 +22,12 @@ public:
     QPushButton* emptyButton() const { return empty_; }           // Button44
     QPushButton* purgeButton() const { return purge_; }           // Button45
     QPushButton* closeButton() const { return close_; }           // Button42
+    // "正在删除数据,目录数" + " " + running number while "清空" deletes data files.
+    QLabel* progressLabel() const { return progress_; }
 
 private:
     QTreeView* tree_ = nullptr;
+    QLabel* progress_ = nullptr;
     QPushButton* restore_ = nullptr;
     QPushButton* restoreAll_ = nullptr;
     QPushButton* empty_ = nullptr;

@@ -149,3 +149,14 @@ private:
 };
 
 } // namespace qk::ui
+    // What an added entry holds: the file or "mlmodefile" template, nothing, or the editor's.
+    void storeNewEntryContent(int index);
+    // After "确定" in the property panel: link data, program link and music of the entry.
+    void afterPropertiesApplied();
+    // "属性(&S)": the panel filled from the current entry with what it keeps outside the record.
+    void showPropertyPanel();
+    // "设为默认": the book's default display (or selected) icon for new entries.
+    void setDefaultIcon(bool selectedIcon, int number);
+    void applyAddSettings();
+    std::filesystem::path bookFolder_;
+    DisplaySettings bookDisplay_; // the open book's "booksoftinis" (default icons)

@@ -5,9 +5,14 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QToolBar>
+#include <exception>
 
 #include "catalog/editing/catalog_images.h"
+#include "catalog/editing/entry_extras_file.h"
+#include "catalog/properties/icon_numbers.h"
 #include "shell/gbk.h"
+#include "shell/safe_path.h"
+#include "store/content_store.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
@@ -17,12 +22,31 @@
 #include "ui/catalog/catalog_model.h"
 #include "ui/catalog/catalog_texts.h"
 #include "ui/catalog/catalog_tree_view.h"
+#include "ui/catalog/entry_content_store.h"
+#include "ui/content/text_view.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
 #include "ui/main/main_window.h"
 #include "ui/properties/property_panel_widget.h"
+#include "view/entry_name.h"
 
 namespace qk::ui {
+
+namespace {
+// The book defaults for new entries' icons in the display settings record ("设为默认").
+constexpr std::size_t kDefaultIconOffset = 713;
+constexpr std::size_t kDefaultSelectedIconOffset = 1008;
+
+EntryStoreFolders storeFolders(const std::filesystem::path& book, const FolderSet& folders,
+                               const MainState& state) {
+    EntryStoreFolders f;
+    f.working = book;
+    f.tempData = folders.tempData;
+    f.bookIdGbk = state.bookId;
+    f.userNameGbk = state.userName;
+    return f;
+}
+} // namespace
 
 void MainWindow::wireCatalog() {
     CatalogCommands* commands = catalog_->commands();
@@ -63,17 +87,19 @@ void MainWindow::wireCatalog() {
     properties_->setMessenger([this](const QString& text) { notices_->mymessage(text); });
     connect(properties_, &PropertyPanelWidget::panelOpened, this,
             [this](bool isOpen) { splitter_->setEnabled(!isOpen); });
-    connect(properties_, &PropertyPanelWidget::applied, this, [this] {
-        if (book_) state_.catalogChanged = book_->catalogChanged;
+    connect(properties_, &PropertyPanelWidget::applied, this, [this] { afterPropertiesApplied(); });
+    connect(properties_, &PropertyPanelWidget::defaultIconChosen, this,
+            &MainWindow::setDefaultIcon);
+    connect(commands, &CatalogCommands::entryAdded, this, &MainWindow::storeNewEntryContent);
+    commands->setEditorState([this]() -> std::pair<bool, std::string> {
+        if (content_->activeView() != content_->textView()) return {false, {}};
+        return {true, content_->textView()->plainText()};
     });
     connect(properties_, &PropertyPanelWidget::builtInIconsReset, this, [this] {
         CatalogIcons::instance().resetBuiltIn();
         catalog_->catalogTree()->viewport()->update();
     });
-    connect(commands, &CatalogCommands::propertiesRequested, this, [this, commands] {
-        properties_->setBook(book_.get());
-        properties_->S1Click(book_ ? commands->currentNode() : nullptr);
-    });
+    connect(commands, &CatalogCommands::propertiesRequested, this, &MainWindow::showPropertyPanel);
 }
 
 void MainWindow::chooseBookFolder() {
@@ -116,9 +142,9 @@ bool MainWindow::openBookFolder(const std::filesystem::path& folder) {
 
     commands->setWorkingFolder(folder);
     commands->setTemplateFolder(folders_.tempWork);
-    catalog::AddSettings add;
-    add.creator = state_.userName;
-    commands->setAddSettings(add);
+    bookFolder_ = folder;
+    bookDisplay_ = readsoftinis(displaySettingsFile(folder));
+    applyAddSettings();
     commands->setBook(book_.get());
     properties_->setBook(book_.get());
     catalog::ApplyContext context;
@@ -136,6 +162,123 @@ bool MainWindow::openBookFolder(const std::filesystem::path& folder) {
         content_->treeChange(0);
     }
     return true;
+}
+
+void MainWindow::applyAddSettings() {
+    catalog::AddSettings add;
+    add.creator = state_.userName;
+    add.nameRule = [](std::string_view text) { return view::getmlstr(text); };
+    add.fileNameRule = [](std::string_view path) { return view::getmlstr1(path); };
+    const std::string& bytes = bookDisplay_.bytes;
+    if (bytes.size() > kDefaultSelectedIconOffset) {
+        add.defaultIcon = static_cast<std::uint8_t>(bytes[kDefaultIconOffset]);
+        add.defaultSelectedIcon = static_cast<std::uint8_t>(bytes[kDefaultSelectedIconOffset]);
+    }
+    catalog_->commands()->setAddSettings(std::move(add));
+}
+
+void MainWindow::storeNewEntryContent(int index) {
+    if (!book_ || index < 0) return;
+    const catalog::AddResult& added = catalog_->commands()->lastAdd();
+    catalog::CatalogNode* node = added.node;
+    if (!node || book_->tree.nodeAt(static_cast<std::size_t>(index)) != node) return;
+    try {
+        switch (added.content) {
+        case catalog::NewContent::takeFile: {
+            const std::filesystem::path file = safepath::fromGbk(added.contentFile);
+            const Status st =
+                storeFileInEntry(*book_, node, file, storeFolders(bookFolder_, folders_, state_));
+            if (!st) {
+                notices_->mymessage(QString::fromStdString(file.string()) +
+                                    QString::fromUtf8(store::kImportErrorText));
+                break;
+            }
+            // The entry shows what it now holds.
+            content_->showEntry(index);
+            break;
+        }
+        case catalog::NewContent::emptyEntry:
+            break;
+        case catalog::NewContent::editorContent:
+            // A rich-text entry keeps the (empty) editor at once; other entries show an
+            // empty page until something is stored.
+            if (node->record().contentKind() == 0 &&
+                content_->activeView() == content_->textView() && content_->currentIndex() == index)
+                content_->savedata();
+            break;
+        }
+    } catch (const std::exception& e) {
+        notices_->reportError(0, toGbk(QString::fromUtf8(e.what())));
+    }
+    state_.catalogChanged = book_->catalogChanged;
+}
+
+void MainWindow::showPropertyPanel() {
+    CatalogCommands* commands = catalog_->commands();
+    properties_->setBook(book_.get());
+    catalog::CatalogNode* node = book_ ? commands->currentNode() : nullptr;
+    catalog::EntryExtras extras;
+    if (node) {
+        extras = catalog::readEntryExtras(catalog::entryExtrasFile(bookFolder_),
+                                          node->record().entryId());
+        extras.linkedFile = linkedFileOf(bookFolder_, node->record());
+    }
+    properties_->S1Click(node, extras);
+}
+
+void MainWindow::afterPropertiesApplied() {
+    if (!book_) return;
+    const catalog::ApplyResult& r = properties_->lastApplied();
+    catalog::CatalogNode* node = r.node;
+    if (!node || book_->tree.indexOf(node) == static_cast<std::size_t>(-1)) return;
+    const int index = static_cast<int>(book_->tree.indexOf(node));
+    try {
+        bool stored = false;
+        const EntryStoreFolders folders = storeFolders(bookFolder_, folders_, state_);
+        if (r.linkedFile) {
+            const Status st = storeLinkedFile(*book_, node, *r.linkedFile, folders);
+            if (st)
+                stored = true;
+            else
+                notices_->mymessage(fromGbk(*r.linkedFile) +
+                                    QString::fromUtf8(store::kImportErrorText));
+        }
+        if (r.webAddress) {
+            const Status st = storeWebAddress(*book_, node, *r.webAddress, folders);
+            if (st)
+                stored = true;
+            else
+                notices_->reportError(0, toGbk(QString::fromStdString(st.message())));
+        }
+        // The program link, the music and the address are kept beside the record.
+        const std::filesystem::path extrasFile = catalog::entryExtrasFile(bookFolder_);
+        const std::string id = node->record().entryId();
+        catalog::EntryExtras extras = catalog::readEntryExtras(extrasFile, id);
+        extras.programLink = r.programLink;
+        if (r.music == catalog::MusicChange::set) extras.musicFile = r.musicFile;
+        if (r.music == catalog::MusicChange::clear) extras.musicFile.clear();
+        if (r.webAddress) extras.webAddress = *r.webAddress;
+        if (node->record().linkKind() != 2) extras.webAddress.clear();
+        if (const Status st = catalog::writeEntryExtras(extrasFile, id, extras); !st)
+            notices_->reportError(0, toGbk(QString::fromStdString(st.message())));
+        // A stored link is shown at once (the address page in the page view).
+        if (stored && content_->currentIndex() == index) content_->showEntry(index);
+    } catch (const std::exception& e) {
+        notices_->reportError(0, toGbk(QString::fromUtf8(e.what())));
+    }
+    catalog_->catalogTree()->viewport()->update();
+    state_.catalogChanged = book_->catalogChanged;
+}
+
+void MainWindow::setDefaultIcon(bool selectedIcon, int number) {
+    if (!book_ || bookFolder_.empty()) return;
+    std::string& bytes = bookDisplay_.bytes;
+    if (bytes.size() < DisplaySettings::kSize) bytes.resize(DisplaySettings::kSize, '\0');
+    bytes[selectedIcon ? kDefaultSelectedIconOffset : kDefaultIconOffset] =
+        static_cast<char>(catalog::defaultIconStored(number));
+    if (const Status st = savesoftinis(bookDisplay_, bookFolder_); !st)
+        notices_->reportError(0, toGbk(QString::fromStdString(st.message())));
+    applyAddSettings();
 }
 
 bool MainWindow::saveCatalog() {

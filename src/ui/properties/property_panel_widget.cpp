@@ -17,6 +17,7 @@
 #include <exception>
 
 #include "catalog/editing/edit_messages.h"
+#include "catalog/properties/icon_numbers.h"
 #include "catalog/properties/property_messages.h"
 #include "ui/app/gbk_text.h"
 #include "ui/properties/property_texts.h"
@@ -98,10 +99,23 @@ void PropertyPanelWidget::buildIconPage() {
     grid->addWidget(displayIcon_, 0, 1);
     grid->addWidget(selectedActive_, 1, 0);
     grid->addWidget(selectedIcon_, 1, 1);
+    // "设为默认": the field's icon becomes the book's default for new entries.
+    const std::pair<const char*, QLineEdit*> defaults[] = {
+        {"ButtonDefaultDisplayIcon", displayIcon_}, {"ButtonDefaultSelectedIcon", selectedIcon_}};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QPushButton(u(t::kSetDefault), w);
+        b->setObjectName(QString::fromLatin1(defaults[i].first));
+        b->setAutoDefault(false);
+        grid->addWidget(b, i, 2);
+        QLineEdit* field = defaults[i].second;
+        connect(b, &QPushButton::clicked, this, [this, i, field] {
+            emit defaultIconChosen(i == 1, catalog::readIconField(toGbk(field->text())));
+        });
+    }
     sameAsDisplay_ = check(w, "CheckSameIcon", t::kSameAsDisplay);
     iconsWithSub_ = check(w, "CheckIconsWithSub", t::kIconsWithSub);
-    grid->addWidget(sameAsDisplay_, 2, 0, 1, 2);
-    grid->addWidget(iconsWithSub_, 3, 0, 1, 2);
+    grid->addWidget(sameAsDisplay_, 2, 0, 1, 3);
+    grid->addWidget(iconsWithSub_, 3, 0, 1, 3);
 
     auto* buttons = new QGridLayout;
     for (int n = 0; n <= 20; ++n) {
@@ -124,7 +138,7 @@ void PropertyPanelWidget::buildIconPage() {
     reset->setObjectName(QStringLiteral("Button22"));
     buttons->addWidget(reset, 2, 1, 1, 3);
     connect(reset, &QPushButton::clicked, this, &PropertyPanelWidget::builtInIconsReset);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(buttons, 4, 0, 1, 3);
     grid->setRowStretch(5, 1);
 }
 
@@ -385,6 +399,7 @@ bool PropertyPanelWidget::Button33Click() {
     }
     say(r.message);
     hide();
+    lastApplied_ = r;
     emit applied(r);
     emit panelOpened(false);
     return true;

@@ -42,6 +42,8 @@ public:
     void Button34Click();
 
     catalog::PropertyPanel& panel() { return panel_; }
+    // The result of the last successful "确定" (what `applied` carried).
+    const catalog::ApplyResult& lastApplied() const { return lastApplied_; }
     QTabWidget* pages() const { return pages_; }
     // An icon button: 0 is "初始", 1..20 the numbered buttons.
     QToolButton* iconButton(int number) const {
@@ -55,6 +57,9 @@ signals:
     void panelOpened(bool open);
     // "初始化": the ten built-in pictures are to be reloaded.
     void builtInIconsReset();
+    // "设为默认" next to "3.显示图标" (false) or "4.选中时图标" (true): the icon number (0..20)
+    // its field holds becomes the book's default for new entries.
+    void defaultIconChosen(bool selectedIcon, int number);
 
 protected:
     void reject() override;
@@ -74,6 +79,7 @@ private:
     catalog::CatalogBook* book_ = nullptr;
     catalog::PropertyPanel panel_;
     catalog::ApplyContext context_;
+    catalog::ApplyResult lastApplied_;
     std::function<void(const QString&)> message_;
 
     QTabWidget* pages_ = nullptr;

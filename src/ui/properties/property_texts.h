@@ -14,6 +14,7 @@ inline constexpr const char* kSameAsDisplay = "5.与显示图标一样";
 inline constexpr const char* kIconsWithSub = "2.包括子目录图标";
 inline constexpr const char* kIconAuto = "初始";
 inline constexpr const char* kIconReset = "初始化";
+inline constexpr const char* kSetDefault = "设为默认";
 
 inline constexpr const char* kRightsPage = "目录权限";
 inline constexpr const char* kReadLevel = "14.阅读级别数";

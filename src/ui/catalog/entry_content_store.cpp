@@ -1,0 +1,146 @@
+#include "ui/catalog/entry_content_store.h"
+
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+#include "shell/delphi_time.h"
+#include "shell/file_util.h"
+#include "shell/safe_path.h"
+#include "store/change_flags.h"
+#include "store/content_store.h"
+#include "store/data_file.h"
+#include "store/entry_save.h"
+#include "view/content_kind.h"
+#include "view/entry_pages.h"
+
+namespace qk::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Status saveInto(catalog::CatalogBook& book, catalog::CatalogNode* node, const fs::path& main,
+                const fs::path& resources, std::uint8_t kind, const EntryStoreFolders& folders) {
+    if (!node) return Status::error("no entry");
+    catalog::EntryRecord& record = node->record();
+    std::string why;
+    const auto dataFile = store::dataFilePath(folders.working, record, &why);
+    if (!dataFile) return Status::error(why);
+    store::CurrentEntry current;
+    current.header = store::EntryHeader::fresh(record);
+    store::ChangeFlags flags;
+    store::SaveContext ctx;
+    ctx.dataFile = *dataFile;
+    ctx.keys = book.keys;
+    const store::SaveOutcome out =
+        store::saveMainFile(record, current, flags, main, resources, kind, ctx);
+    if (out.tooLarge) return Status::error(store::kTextTooLargeText);
+    if (!out.ok()) return out.status;
+    book.tree.recordChanged(node);
+    book.markChanged();
+    dropWorkingFile(folders, record);
+    return {};
+}
+
+// A file's modification time as a local day count, as the publisher reads a link file's.
+double fileDays(const fs::path& p, bool& ok) {
+    std::error_code ec;
+    const auto ft = fs::last_write_time(p, ec);
+    ok = !ec;
+    if (ec) return 0;
+    const auto sys = std::chrono::file_clock::to_sys(ft);
+    const std::time_t t = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    dtime::DateTimeParts parts;
+    parts.year = tm.tm_year + 1900;
+    parts.month = tm.tm_mon + 1;
+    parts.day = tm.tm_mday;
+    parts.hour = tm.tm_hour;
+    parts.minute = tm.tm_min;
+    parts.second = tm.tm_sec;
+    return dtime::encode(parts);
+}
+
+fs::path tempContentFolder(const EntryStoreFolders& folders) {
+    auto sub = safepath::resolveInside(folders.tempData, folders.bookIdGbk);
+    return sub ? *sub : folders.tempData;
+}
+
+} // namespace
+
+Status storeFileInEntry(catalog::CatalogBook& book, catalog::CatalogNode* node,
+                        const fs::path& file, const EntryStoreFolders& folders) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return Status::error("cannot read " + file.string());
+    const auto kind = static_cast<std::uint8_t>(view::getistxt(safepath::toGbk(file.filename())));
+    // A page's pictures lie in its ".files" folder (the store tries "_files" too).
+    fs::path resources = file.parent_path() / file.stem();
+    resources += ".files";
+    return saveInto(book, node, file, resources, kind, folders);
+}
+
+Status storeWebAddress(catalog::CatalogBook& book, catalog::CatalogNode* node,
+                       std::string_view addressGbk, const EntryStoreFolders& folders) {
+    if (!node) return Status::error("no entry");
+    const fs::path folder = tempContentFolder(folders);
+    if (!fileutil::ensureDir(folder)) return Status::error("cannot create " + folder.string());
+    const fs::path page = view::savelinkdata1(addressGbk, folders.bookIdGbk, folders.userNameGbk,
+                                              folder, node->record().entryId());
+    if (page.empty()) return Status::error("cannot write the address page");
+    Status st =
+        saveInto(book, node, page, {}, static_cast<std::uint8_t>(view::kind::Html), folders);
+    fileutil::removeQuietly(page);
+    if (st) node->record().setLinkKind(2);
+    return st;
+}
+
+Status storeLinkedFile(catalog::CatalogBook& book, catalog::CatalogNode* node,
+                       std::string_view pathGbk, const EntryStoreFolders& folders) {
+    if (!node) return Status::error("no entry");
+    const fs::path file = safepath::fromGbk(pathGbk);
+    Status st = storeFileInEntry(book, node, file, folders);
+    if (!st) return st;
+    catalog::EntryRecord& record = node->record();
+    std::string why;
+    const auto dataFile = store::dataFilePath(folders.working, record, &why);
+    if (!dataFile) return Status::error(why);
+    const fs::path link = linkFileOf(*dataFile);
+    if (!fileutil::writeFileAtomic(link, std::string(pathGbk) + "\r\n"))
+        return Status::error("cannot write " + link.string());
+    bool ok = false;
+    const double made = fileDays(link, ok);
+    if (ok) record.setModified(dtime::formatStandard(made));
+    record.setLinkKind(1);
+    book.tree.recordChanged(node);
+    book.markChanged();
+    return {};
+}
+
+fs::path linkFileOf(const fs::path& dataFile) {
+    fs::path link = dataFile;
+    link += ".out";
+    return link;
+}
+
+std::string linkedFileOf(const fs::path& working, const catalog::EntryRecord& record) {
+    if (record.linkKind() != 1) return {};
+    const auto dataFile = store::dataFilePath(working, record);
+    if (!dataFile) return {};
+    std::string text;
+    if (!fileutil::readFile(linkFileOf(*dataFile), text)) return {};
+    const std::size_t end = text.find_first_of("\r\n");
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+void dropWorkingFile(const EntryStoreFolders& folders, const catalog::EntryRecord& record) {
+    const auto ext = view::getfileext(record.contentKind());
+    if (!ext || ext->empty() || folders.tempData.empty()) return;
+    if (const auto working =
+            store::workingFilePath(folders.tempData, folders.bookIdGbk, record, *ext, false))
+        fileutil::removeQuietly(*working);
+}
+
+} // namespace qk::ui

@@ -12,6 +12,7 @@
 #include "ui/app/termination_signals.h"
 #include "ui/chm/chm_window.h"
 #include "ui/drop/drop_window.h"
+#include "ui/login/login_window.h"
 #include "ui/main/main_window.h"
 
 namespace qk::ui {
@@ -49,10 +50,15 @@ QkbookApp::Options QkbookApp::parseOptions(const QStringList& applicationArgumen
                                            std::filesystem::path programFile) {
     Options options;
     options.programFile = std::move(programFile);
+    options.login = true;
     for (qsizetype i = 1; i < applicationArguments.size(); ++i) {
         const QString& a = applicationArguments[i];
         if (a == QLatin1String("--screenshot") && i + 1 < applicationArguments.size()) {
             options.screenshotFile = applicationArguments[++i];
+            continue;
+        }
+        if (a == QLatin1String("--local")) {
+            options.login = false;
             continue;
         }
         if (a == QLatin1String("--book") && i + 1 < applicationArguments.size()) {
@@ -113,6 +119,7 @@ QkbookApp::Start QkbookApp::start() {
     MainWindow::StartOptions startOptions;
     startOptions.programFile = options_.programFile;
     startOptions.commandLine = parseArgs(toStdArgs(options_.arguments));
+    main_->setLoginAtStart(options_.login);
     const StartupResult result = main_->formCreate(startOptions);
 
     // 5.
@@ -121,7 +128,8 @@ QkbookApp::Start QkbookApp::start() {
         main_->requestClose();
         return Start::Running;
     }
-    main_->show();
+    // With the login window up, the main window shows once somebody has logged in.
+    if (!main_->loginPending()) main_->show();
     if (!options_.bookFolder.isEmpty())
         main_->openBookFolder(std::filesystem::path(options_.bookFolder.toStdString()));
     if (!options_.screenshotFile.isEmpty())
@@ -131,7 +139,10 @@ QkbookApp::Start QkbookApp::start() {
 
 void QkbookApp::takeScreenshot() {
     if (!main_) return;
-    const QPixmap picture = main_->grab();
+    // The window the user sees: the login window while nobody has logged in.
+    QWidget* shown = main_->loginPending() ? static_cast<QWidget*>(main_->loginWindow())
+                                           : static_cast<QWidget*>(main_.get());
+    const QPixmap picture = shown->grab();
     if (!picture.save(options_.screenshotFile)) {
         std::fprintf(stderr, "qkbook: cannot write %s\n",
                      options_.screenshotFile.toLocal8Bit().constData());

@@ -24,6 +24,9 @@ public:
         QStringList arguments;  // after the program, without Qt's and our own options
         QString screenshotFile; // grab the main window into this file after start, then end
         QString bookFolder;     // open this book folder after start
+        // Start at the login window. The program's command line asks for it unless "--local"
+        // is given; without it the author works on local books with full rights.
+        bool login = false;
     };
     enum class Start {
         Running,    // run the event loop; `finished` tells when to stop
@@ -42,7 +45,8 @@ public:
     ChmWindow* chmWindow() const { return chm_.get(); }
     SingleInstance* instance() const { return instance_.get(); }
 
-    // The program's own options (removed from `arguments`): "--screenshot FILE", "--book DIR".
+    // The program's own options (removed from `arguments`): "--screenshot FILE", "--book DIR",
+    // "--local".
     static Options parseOptions(const QStringList& applicationArguments,
                                 std::filesystem::path programFile);
 

@@ -66,6 +66,7 @@ void DropWindow::closeEvent(QCloseEvent* event) {
         }
         if (mainWindow_) {
             mainWindow_->linkclosewz();
+            mainWindow_->logoutAtEnd();
             mainWindow_->deleteallfile();
             mainWindow_->unregisterHotKeys();
         }

@@ -3,11 +3,13 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "appearance/captions.h"
 #include "appearance/message_table.h"
 #include "catalog/catalog_file.h"
+#include "catalog/properties/session_rights.h"
 #include "shell/command_line.h"
 #include "shell/display_settings.h"
 #include "shell/folders.h"
@@ -15,17 +17,24 @@
 #include "ui/app/startup_steps.h"
 #include "ui/main/main_state.h"
 
+class QAction;
 class QLabel;
 class QMenu;
 class QShortcut;
 class QSessionManager;
 class QSplitter;
+class QUrl;
 
 namespace qk::ui {
 
 class CatalogPane;
 class ContentArea;
 class DropWindow;
+class LoginAsker;
+class LoginWindow;
+class PasswordStore;
+class ServerPanel;
+struct OnlineSession;
 class Notices;
 class PropertyPanelWidget;
 
@@ -144,6 +153,47 @@ private:
     // --- Entry content and properties (main_window_book.cpp) ---
     // --- Menus: text tools, links, import, reader context menu (main_window_menus.cpp) ---
     // --- Server: login, server settings, logout (main_window_online.cpp) ---
+public:
+    // Start with the login window (the program's own start); without it the author works on
+    // local books with full rights (set before formCreate).
+    void setLoginAtStart(bool login) { loginAtStart_ = login; }
+    bool loginAtStart() const { return loginAtStart_; }
+    // The login window is up and nobody has logged in yet: the main window stays hidden.
+    bool loginPending() const;
+    LoginWindow* loginWindow() const { return login_; }
+    ServerPanel* serverPanel() const { return serverPanel_.get(); }
+    // The session in force (nullptr when working locally). Reader mode hands its own login over
+    // with adoptSession().
+    OnlineSession* onlineSession() const { return session_.get(); }
+    void adoptSession(std::shared_ptr<OnlineSession> session);
+    // The rights as the catalog and the content area take them; full rights without a login.
+    catalog::SessionRights rightsInForce() const;
+    // `N38Click` ("服务器设置"); `required`: no configuration in force, the work area waits.
+    void N38Click(bool required = false);
+    // The logout at the program's end: once, bounded by a short time-out.
+    void logoutAtEnd();
+    // Opens addresses in the system browser (the help book); tests put a recorder here.
+    void setUrlOpener(std::function<void(const QUrl&)> opener) { openUrl_ = std::move(opener); }
+
+signals:
+    void loggedIn(); // the main window took a login and is shown
+
+private:
+    void show1form(); // the login window's session into force, the main window shown
+    void initServerMenu();
+    void endProgramFromLogin();
+    void Button3Click(); // the login window's "帮助"
+    bool loginAtStart_ = false;
+    std::shared_ptr<LoginAsker> loginAsker_;
+    std::shared_ptr<PasswordStore> passwords_;
+    QPointer<LoginWindow> login_;
+    std::shared_ptr<OnlineSession> session_;
+    std::shared_ptr<ServerPanel> serverPanel_; // goes before the session it points into
+    QAction* serverSettingsAction_ = nullptr;  // N38
+    QLabel* userPanel_ = nullptr;
+    QLabel* expiryPanel_ = nullptr;
+    QLabel* pointsPanel_ = nullptr;
+    std::function<void(const QUrl&)> openUrl_;
     // --- Reader mode and publishing: linked book, upload panel (main_window_reader.cpp) ---
     // --- Pages and links: page link editor, page capture (main_window_pages.cpp) ---
 };

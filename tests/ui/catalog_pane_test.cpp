@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -302,9 +303,14 @@ TEST_F(CatalogPaneTest, DeleteToTheBinAndBack) {
 
     select("D");
     trigger("N19");
+    select("A");
+    trigger("N19");
     bin->emptyButton()->click();
     EXPECT_EQ(questions.back(), qk::catalog::msg::kAskBinEmpty);
     EXPECT_TRUE(book.recycleBin.empty());
+    // The running number of the data files deleted, as the panel showed it last.
+    EXPECT_EQ(bin->progressLabel()->text().toStdString(),
+              std::string(qk::catalog::msg::kBinDeleting) + " 2");
     bin->closeButton()->click();
     EXPECT_FALSE(bin->isVisible());
     EXPECT_TRUE(commands->action(QStringLiteral("SpeedButton98"))->isVisible());

@@ -77,10 +77,14 @@ CatalogCommands::CatalogCommands(CatalogTreeView* view, QWidget* panelParent)
 }
 
 CatalogCommands::~CatalogCommands() {
-    // The models stop observing trees they do not own before those go.
-    model_->setTree(nullptr);
-    binModel_->setTree(nullptr);
-    pickerModel_->setTree(nullptr);
+    // The models stop observing trees they do not own before those go. Nobody is told of
+    // that reset: the window around may be half destroyed by now. Deleting the models still
+    // reports their end to the views that outlive them.
+    for (CatalogModel* m : {model_.get(), binModel_.get(), pickerModel_.get()}) {
+        const bool was = m->blockSignals(true);
+        m->setTree(nullptr);
+        m->blockSignals(was);
+    }
 }
 
 QAction* CatalogCommands::makeAction(const char* name, const char* caption, const char* button) {

@@ -66,7 +66,17 @@ void MainWindow::wireCatalog() {
     connect(commands, &CatalogCommands::currentEntryChanged, this,
             [this, commands](int old, int now) {
                 state_.currentEntry = now;
-                if (!book_ || now < 0) return;
+                if (!book_) return;
+                if (now < 0) {
+                    content_->clear(); // the catalog is empty now
+                    return;
+                }
+                if (old == now) {
+                    // Another entry took the shown index (inserted before it, or the shown one
+                    // deleted): its edits were saved before the change, so show the new one.
+                    content_->showEntry(now);
+                    return;
+                }
                 if (content_->treeChange(now) == ContentArea::SwitchResult::Stayed) {
                     commands->selectEntry(old);
                     state_.currentEntry = old;

@@ -247,6 +247,40 @@ TEST_F(CatalogMainWindowTest, SmallBookThroughTheActionsKeepsEveryNewEntrysConte
     EXPECT_GT(reread->record().dataLength(), qk::store::kEmptyDataLength);
 }
 
+TEST_F(CatalogMainWindowTest, PageTemplateKeepsItsPicturesUnderTheNewEntry) {
+    const fs::path tempWork = main->folders().tempWork;
+    ASSERT_TRUE(qk::fileutil::writeFileAtomic(
+        tempWork / "mlmodefile.htm", "<html><head><title>t</title></head><body><p>page template</p>"
+                                     "<img src=\"mlmodefile.files/pic.png\"></body></html>"));
+    ASSERT_TRUE(qk::fileutil::writeFileAtomic(tempWork / "mlmodefile.files" / "pic.png",
+                                              std::string("\x89PNG\r\n\x1a\n", 8)));
+    select("开始");
+    trigger("N14");
+    typeName("网页");
+    CatalogNode* entry = find("网页");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->record().contentKind(), qk::view::kind::Html);
+    EXPECT_GT(entry->record().dataLength(), qk::store::kEmptyDataLength);
+    // Shown at once from the entry's own working file, with the picture beside it.
+    const fs::path shownPage = main->contentArea()->dispatcher().displayedFile();
+    ASSERT_FALSE(shownPage.empty());
+    EXPECT_NE(shownPage.filename().string().find(entry->record().entryId()), std::string::npos);
+    std::string text;
+    ASSERT_TRUE(qk::fileutil::readFile(shownPage, text));
+    EXPECT_NE(text.find("page template"), std::string::npos);
+    // The page's picture travelled with it (the display may add files of its own there).
+    std::size_t pictures = 0;
+    std::error_code ec;
+    fs::path folder = shownPage;
+    folder.replace_extension(".files");
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        pictures += e.path().extension() == ".png" ? 1 : 0;
+    EXPECT_EQ(pictures, 1u) << folder;
+    // The template and its folder stay; the scratch copy is gone.
+    EXPECT_TRUE(fs::exists(tempWork / "mlmodefile.files" / "pic.png"));
+    EXPECT_FALSE(fs::exists(tempWork / "tmp" / "lc" / (entry->record().entryId() + ".htm")));
+}
+
 TEST_F(CatalogMainWindowTest, DirectWebAddressIsStoredShownAndShownAgainInThePanel) {
     // The book's first entry has no content yet, so it takes an address.
     select("开始");

@@ -6,6 +6,7 @@
 
 #include "shell/delphi_time.h"
 #include "shell/file_util.h"
+#include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "store/change_flags.h"
 #include "store/content_store.h"
@@ -13,6 +14,8 @@
 #include "store/entry_save.h"
 #include "view/content_kind.h"
 #include "view/entry_pages.h"
+#include "view/localise/localised_name.h"
+#include "view/localise/page_localiser.h"
 
 namespace qk::ui {
 
@@ -76,10 +79,24 @@ Status storeFileInEntry(catalog::CatalogBook& book, catalog::CatalogNode* node,
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return Status::error("cannot read " + file.string());
     const auto kind = static_cast<std::uint8_t>(view::getistxt(safepath::toGbk(file.filename())));
-    // A page's pictures lie in its ".files" folder (the store tries "_files" too).
-    fs::path resources = file.parent_path() / file.stem();
-    resources += ".files";
-    return saveInto(book, node, file, resources, kind, folders);
+    const bool page = gbk::lower(file.extension().string()).find(".htm") != std::string::npos;
+    if (!page || folders.tempWork.empty() || !node)
+        return saveInto(book, node, file, view::localise::resourceFolderOf(file), kind, folders);
+    const fs::path scratch = folders.tempWork / "tmp" / "lc";
+    const auto named = safepath::resolveInside(scratch, node->record().entryId() + ".htm");
+    const fs::path localised = named ? *named : scratch / "entry.htm";
+    view::localise::LocaliseOptions o;
+    o.scratchRoots = {folders.tempWork, folders.tempData};
+    o.durable = false;
+    const view::localise::LocaliseResult lr = view::localise::savehtml(file, localised, o);
+    Status st = lr.status;
+    if (lr.sourceMissing && st) st = Status::error("cannot read " + file.string());
+    if (st)
+        st = saveInto(book, node, localised, view::localise::resourceFolderOf(localised), kind,
+                      folders);
+    fs::remove_all(view::localise::resourceFolderOf(localised), ec);
+    fileutil::removeQuietly(localised);
+    return st;
 }
 
 Status storeWebAddress(catalog::CatalogBook& book, catalog::CatalogNode* node,

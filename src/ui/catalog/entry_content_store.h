@@ -17,11 +17,14 @@ struct EntryStoreFolders {
     std::filesystem::path tempData; // the temp data folder; the book's subfolder holds
                                     // working files
     std::string bookIdGbk;
-    std::string userNameGbk; // appended to web addresses
+    std::string userNameGbk;        // appended to web addresses
+    std::filesystem::path tempWork; // scratch copies of pages (tempWork/tmp, removed after)
 };
 
 // Saves `file` (a page with its ".files" or "_files" folder, a picture, a document ...) as the
-// content of `node`; the kind follows the file's extension. The file itself is only read.
+// content of `node`; the kind follows the file's extension. A page is first localised into a
+// scratch copy named after the entry, as an import does, so its pictures travel with it under
+// the entry's name. The file itself is only read.
 Status storeFileInEntry(catalog::CatalogBook& book, catalog::CatalogNode* node,
                         const std::filesystem::path& file, const EntryStoreFolders& folders);
 

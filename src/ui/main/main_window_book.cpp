@@ -44,6 +44,7 @@ EntryStoreFolders storeFolders(const std::filesystem::path& book, const FolderSe
     f.tempData = folders.tempData;
     f.bookIdGbk = state.bookId;
     f.userNameGbk = state.userName;
+    f.tempWork = folders.tempWork;
     return f;
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "catalog/properties/read_check.h"
 #include "shell/file_util.h"
 #include "shell/safe_path.h"
+#include "store/content_store.h"
 #include "store/data_file.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/program_texts.h"
@@ -533,12 +534,35 @@ void ContentArea::onLink(const std::string& href) {
     state.pendingHighlight = d.highlight;
     const view::LinkAction act = view::gosuplink(d.target, d.key, links, state);
     if (act.kind == view::LinkAction::Kind::ShowEntry && act.index >= 0) {
-        if (treeChange(act.index) == SwitchResult::Shown) emit currentEntryChanged(act.index);
+        if (treeChange(act.index) == SwitchResult::Shown) {
+            history_.record(act.index);
+            emit currentEntryChanged(act.index);
+        }
+    } else if (act.kind == view::LinkAction::Kind::HistoryBack) {
+        historyBack();
+    } else if (act.kind == view::LinkAction::Kind::HistoryForward) {
+        historyForward();
     } else if (act.kind == view::LinkAction::Kind::NoReadRight && !act.text.empty()) {
         asker_->inform(fromGbk(act.text));
     } else if (act.kind != view::LinkAction::Kind::None) {
         emit linkRequested(href);
     }
+}
+
+bool ContentArea::historyBack() {
+    const std::optional<int> to = history_.back();
+    if (!to || !node(*to)) return false;
+    if (treeChange(*to) != SwitchResult::Shown) return false;
+    emit currentEntryChanged(*to);
+    return true;
+}
+
+bool ContentArea::historyForward() {
+    const std::optional<int> to = history_.forward();
+    if (!to || !node(*to)) return false;
+    if (treeChange(*to) != SwitchResult::Shown) return false;
+    emit currentEntryChanged(*to);
+    return true;
 }
 
 void ContentArea::flush() {
@@ -631,6 +655,38 @@ bool ContentArea::savedata() {
     if (flags.catalogChanged) book_.book->markChanged();
     book_.book->tree.recordChanged(n);
     tracker_.clear();
+    return true;
+}
+
+bool ContentArea::storeFileAsContent(const fs::path& file, std::uint8_t kind) {
+    catalog::CatalogNode* n = node(current_);
+    if (!n || !book_.book) return false;
+    std::string why;
+    const auto dataFile = store::dataFilePath(book_.folders.working, n->record(), &why);
+    if (!dataFile) {
+        asker_->inform(content_texts::saveFailed(QString::fromStdString(why)));
+        return false;
+    }
+    store::SaveContext ctx{*dataFile, book_.book->keys, 0};
+    store::ChangeFlags flags{tracker_.modified(), book_.book->catalogChanged,
+                             book_.book->notUploaded};
+    store::OtherFileOptions options;
+    options.mode = store::kSaveFromBook;
+    options.kind = kind;
+    const store::OtherFileOutcome out =
+        store::saveotherfile(file, {}, n->record(), currentEntry_, flags, ctx, options);
+    if (!out.save.ok()) {
+        asker_->inform(
+            content_texts::saveFailed(QString::fromStdString(out.save.status.message())));
+        return false;
+    }
+    // The old working copy would otherwise be shown again.
+    const fs::path old = dispatcher_->displayedFile();
+    if (!old.empty() && old != file) fileutil::removeQuietly(old);
+    book_.book->markChanged();
+    book_.book->tree.recordChanged(n);
+    tracker_.clear();
+    showEntry(current_);
     return true;
 }
 

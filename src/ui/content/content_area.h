@@ -15,6 +15,7 @@
 #include "ui/change/entry_change_tracker.h"
 #include "ui/content/entry_content_loader.h"
 #include "view/display_dispatcher.h"
+#include "view/link_history.h"
 #include "view/picture_sizing.h"
 
 class QLabel;
@@ -72,6 +73,9 @@ public:
     // `contentchange`: takes back design-mode page edits.
     void flush();
     bool isModified() const { return tracker_.modified(); }
+    // `saveotherfile` mode 0 for the shown entry: `file` (no resource folder) becomes its
+    // content of `kind`; then the entry is shown again. False, after a message, on failure.
+    bool storeFileAsContent(const std::filesystem::path& file, std::uint8_t kind);
     // `ColorButton3Click` ("确认修改").
     bool confirmEdit();
     // `savedata` from the text view (or the page saver when the page view is active).
@@ -81,6 +85,11 @@ public:
     // `SpeedButton46Click` / `SpeedButton47Click`.
     void previousEntry();
     void nextEntry();
+    // `B1Click` "后退(&B)" / `QJClick` "前进(&F)": the entries reached through links; false
+    // when there is none to go to.
+    bool historyBack();
+    bool historyForward();
+    const view::LinkHistory& history() const { return history_; }
     // A picture button ("放大图片" ...): the picture view zooms, a page resizes its picture.
     void pictureButton(view::PictureButton button);
     // Which programs open which documents (`getexeexists` for every viewer); LibreOffice
@@ -189,6 +198,7 @@ private:
     std::unique_ptr<DesktopLauncher> launcher_;
     std::unique_ptr<OfficeConverter> converter_;
     std::unique_ptr<view::DisplayDispatcher> dispatcher_;
+    view::LinkHistory history_; // entries reached through links (`fbpo`)
     QTimer postLoad_; // Timer9
     int current_ = -1;
     int displays_ = 0;

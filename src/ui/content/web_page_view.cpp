@@ -1,10 +1,19 @@
 #include "ui/content/web_page_view.h"
 
+#include <QAction>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,11 +47,49 @@ bool isReservedAddress(const QString& url) {
            l.startsWith(QLatin1String("http://zs-")) || l.contains(QLatin1String("linebook-"));
 }
 
-// Catches link clicks the injected script missed (pages without scripts, keyboard activation).
+// Engine commands that would put the page's text or pictures anywhere else.
+bool copiesOut(QWebEnginePage::WebAction a) {
+    switch (a) {
+    case QWebEnginePage::Copy:
+    case QWebEnginePage::Cut:
+    case QWebEnginePage::SelectAll:
+    case QWebEnginePage::CopyLinkToClipboard:
+    case QWebEnginePage::CopyImageToClipboard:
+    case QWebEnginePage::CopyImageUrlToClipboard:
+    case QWebEnginePage::CopyMediaUrlToClipboard:
+    case QWebEnginePage::DownloadLinkToDisk:
+    case QWebEnginePage::DownloadImageToDisk:
+    case QWebEnginePage::DownloadMediaToDisk:
+    case QWebEnginePage::SavePage:
+    case QWebEnginePage::ViewSource:
+    case QWebEnginePage::InspectElement:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keys that copy, select everything, save or print.
+bool guardedKey(const QKeyEvent* k, bool noCopy, bool noPrint) {
+    if (noCopy && (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Cut) ||
+                   k->matches(QKeySequence::SelectAll) || k->matches(QKeySequence::Save) ||
+                   (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier)) ||
+                   k->key() == Qt::Key_Menu))
+        return true;
+    return noPrint && k->matches(QKeySequence::Print);
+}
+
+// Catches link clicks the injected script missed (pages without scripts, keyboard activation),
+// and refuses the engine's copy commands while the copy guard is in force.
 class ContentWebPage : public QWebEnginePage {
 public:
     ContentWebPage(QWebEngineProfile* profile, WebPageView* owner, QObject* parent)
         : QWebEnginePage(profile, parent), owner_(owner) {}
+
+    void triggerAction(WebAction action, bool checked = false) override {
+        if (owner_->guard().noCopy && copiesOut(action)) return;
+        QWebEnginePage::triggerAction(action, checked);
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
@@ -99,7 +146,10 @@ WebPageView::WebPageView(QWidget* parent) : QObject(parent) {
             [this](const QString& href) { emit linkRequested(toGbk(href)); });
     installBaseScripts();
 
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { busy_ = true; });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        busy_ = true;
+        watchFocusProxy();
+    });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool) {
         busy_ = false;
         ++loads_;
@@ -234,7 +284,129 @@ void WebPageView::setPageScripts(const std::vector<std::string>& utf8Scripts) {
 }
 
 void WebPageView::setGuard(const view::PageGuard& guard) {
+    // The injected guard script refuses selection and copy inside the page; the engine's own
+    // commands, keys and menus are refused here, so nothing reaches the clipboard.
+    guard_ = guard;
     web_->setContextMenuPolicy(guard.noCopy ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+    for (QWebEnginePage::WebAction a :
+         {QWebEnginePage::Copy, QWebEnginePage::Cut, QWebEnginePage::SelectAll,
+          QWebEnginePage::CopyLinkToClipboard, QWebEnginePage::CopyImageToClipboard,
+          QWebEnginePage::SavePage, QWebEnginePage::ViewSource})
+        if (QAction* act = web_->page()->action(a)) act->setEnabled(!guard.noCopy);
+    if (guard.noCopy) web_->page()->triggerAction(QWebEnginePage::Unselect);
+    watchFocusProxy();
+}
+
+void WebPageView::watchFocusProxy() {
+    // The engine's input widget comes and goes with the render process.
+    if (QWidget* proxy = web_->focusProxy()) {
+        proxy->removeEventFilter(this);
+        proxy->installEventFilter(this);
+        proxy->setContextMenuPolicy(web_->contextMenuPolicy());
+    }
+}
+
+bool WebPageView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == web_->focusProxy()) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            if (guardedKey(static_cast<QKeyEvent*>(event), guard_.noCopy, guard_.noPrint)) {
+                event->accept();
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu && guard_.noCopy) {
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WebPageView::insertHtml(const std::string& gbkHtml) {
+    // The text goes in as a JSON string, so no quote in it can end the script early.
+    const QString html = fromGbk(gbkHtml);
+    const QByteArray arg = QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact);
+    web_->page()->runJavaScript(QStringLiteral("document.execCommand('insertHTML', false, %1[0]);")
+                                    .arg(QString::fromUtf8(arg)));
+}
+
+QVariant WebPageView::runAndWait(const QString& js, int timeoutMs) {
+    QEventLoop loop;
+    QVariant result;
+    bool got = false;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    web_->page()->runJavaScript(js, [&, alive = QPointer<QObject>(this)](const QVariant& v) {
+        if (!alive) return;
+        result = v;
+        got = true;
+        loop.quit();
+    });
+    if (!got) loop.exec();
+    return result;
+}
+
+bool WebPageView::waitForFrame(int timeoutMs) {
+    // Two animation frames after a scroll the engine has painted it; the widget then needs a
+    // moment to take the new frame, so wait until two grabs agree.
+    const int token = ++frameToken_;
+    web_->page()->runJavaScript(
+        QStringLiteral("requestAnimationFrame(function(){requestAnimationFrame(function(){"
+                       "window.__qkPainted=%1;});});")
+            .arg(token));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        if (runAndWait(QStringLiteral("window.__qkPainted||0"), 1000).toInt() == token) break;
+        QEventLoop wait;
+        QTimer::singleShot(16, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    QImage last = web_->grab().toImage();
+    while (clock.elapsed() < timeoutMs) {
+        QEventLoop wait;
+        QTimer::singleShot(40, &wait, &QEventLoop::quit);
+        wait.exec();
+        QImage now = web_->grab().toImage();
+        if (now == last) return true;
+        last = std::move(now);
+    }
+    return false;
+}
+
+bool WebPageView::websavetopic(const std::string& jpegFileUtf8) {
+    const QVariantList m =
+        runAndWait(
+            QStringLiteral("(function(){var e=document.scrollingElement||document.documentElement;"
+                           "if(!e)return[];return[e.scrollWidth,e.scrollHeight,e.clientWidth,"
+                           "e.clientHeight,window.scrollX,window.scrollY];})()"))
+            .toList();
+    if (m.size() != 6) return false;
+    const view::localise::TilePlan plan =
+        view::localise::planPageTiles(m[0].toInt(), m[1].toInt(), m[2].toInt(), m[3].toInt());
+    if (plan.tiles.empty()) return false;
+    // Page pixels to widget pixels (the zoom), widget pixels to device pixels (the grab).
+    const double zoom = web_->zoomFactor();
+    const auto px = [zoom](int v) { return static_cast<int>(v * zoom + 0.5); };
+    QImage picture(px(plan.width), px(plan.height), QImage::Format_RGB32);
+    if (picture.isNull()) return false;
+    picture.fill(Qt::white);
+    const int visibleW = px(m[2].toInt()), visibleH = px(m[3].toInt());
+    QPainter painter(&picture);
+    for (const view::localise::PageTile& t : plan.tiles) {
+        const QVariantList at =
+            runAndWait(QStringLiteral("window.scrollTo(%1,%2);[window.scrollX,window.scrollY]")
+                           .arg(t.scrollLeft)
+                           .arg(t.scrollTop))
+                .toList();
+        if (at.size() != 2) return false;
+        waitForFrame();
+        QImage shot = web_->grab(QRect(0, 0, visibleW, visibleH)).toImage();
+        shot.setDevicePixelRatio(1.0);
+        shot = shot.scaled(visibleW, visibleH);
+        // Where the page really scrolled to decides where the tile goes.
+        painter.drawImage(QPoint(px(at[0].toInt()), px(at[1].toInt())), shot);
+    }
+    painter.end();
+    runAndWait(QStringLiteral("window.scrollTo(%1,%2);0").arg(m[4].toInt()).arg(m[5].toInt()));
+    return picture.save(QString::fromStdString(jpegFileUtf8), "JPG");
 }
 
 void WebPageView::runScript(const std::string& utf8Script) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "view/localise/page_picture.h"
 #include "view/view_interfaces.h"
 
 class QPdfDocument;
@@ -25,7 +26,9 @@ class LinkBridge;
 // Not a widget itself: the page host's stack shows whichever of its widgets was raised last.
 // Links with reserved addresses are caught before the engine rewrites them and reported as
 // written (GBK).
-class WebPageView : public QObject, public view::PageView {
+class WebPageView : public QObject,
+                    public view::PageView,
+                    public view::localise::PageSnapshotSource {
     Q_OBJECT
 public:
     // Both widgets are created as children of `parent`.
@@ -50,6 +53,16 @@ public:
     int viewWidth() const;
     int viewHeight() const;
 
+    // The page link editor's insertion: `gbkHtml` replaces the page's selection (design mode).
+    void insertHtml(const std::string& gbkHtml);
+    // What the guard in force refuses (printing is the print command's to ask).
+    const view::PageGuard& guard() const { return guard_; }
+    bool printAllowed() const { return !guard_.noPrint; }
+
+    // view::localise::PageSnapshotSource: the whole page, scrolled tile by tile, as a JPEG.
+    // Waits for the engine; false when the page gave no size or the picture was not written.
+    bool websavetopic(const std::string& jpegFileUtf8) override;
+
     // view::PageView
     void navigate(const std::string& address) override;
     void showPdf(const std::filesystem::path& pdf) override;
@@ -71,8 +84,14 @@ signals:
     void loadReported(const QString& address); // the document-complete report
     void linkRequested(const std::string& gbkHref);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void installBaseScripts();
+    void watchFocusProxy();
+    QVariant runAndWait(const QString& js, int timeoutMs = 5000);
+    bool waitForFrame(int timeoutMs = 3000);
 
     QWebEngineProfile* profile_ = nullptr;
     QWebEngineView* web_ = nullptr;
@@ -83,7 +102,9 @@ private:
     LinkBridge* bridge_ = nullptr;
     bool busy_ = false;
     bool designMode_ = false;
+    view::PageGuard guard_;
     int loads_ = 0;
+    int frameToken_ = 0;
     std::vector<QString> pageScriptNames_;
 };
 

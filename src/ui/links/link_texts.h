@@ -27,4 +27,22 @@ inline constexpr const char* kInsertNext = "后一页超链接(&B)";
 inline constexpr const char* kInsertTop = "返回顶部(&T)";
 inline constexpr const char* kInsertHome = "首页超链接(&A)";
 
+// The page link editor (`Panel37`) and the page commands.
+inline constexpr const char* kPageLinkButton = "目录链接"; // ColorButton5
+inline constexpr const char* kPageLinkEntry = "目录";
+inline constexpr const char* kPageLinkKeyword = "关键词";
+inline constexpr const char* kPageLinkText = "链接文字";
+inline constexpr const char* kInsert = "插入";
+inline constexpr const char* kChooseEntry = "请选择目录!";
+// `ComboBox1`, in this order.
+inline constexpr const char* kSpecialLinks[] = {"插入首页",   "插入上一页", "插入下一页",
+                                                "插入前一级", "插入后一级", "插入返回顶部",
+                                                "插入E书评论"};
+inline constexpr const char* kSiblingLinks = "生成同级目录链接";               // N166
+inline constexpr const char* kParentLinks = "生成目录链接到父目录";            // N187
+inline constexpr const char* kEmptyParentLinks = "生成所有空目录的子目录链接"; // N186
+inline constexpr const char* kPageToPicture = "当前网页转换成图片";            // N195
+inline constexpr const char* kBack = "后退(&B)";                               // B1
+inline constexpr const char* kForward = "前进(&F)";                            // QJ
+
 } // namespace qk::ui::linktexts

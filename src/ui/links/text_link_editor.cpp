@@ -11,9 +11,9 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <map>
 
 #include "shell/gbk.h"
+#include "ui/links/catalog_copy.h"
 #include "ui/links/link_texts.h"
 #include "view/link_resolver.h"
 
@@ -23,11 +23,6 @@ namespace {
 QString tr8(const char* s) {
     return QString::fromUtf8(s);
 }
-QString fromGbkText(const std::string& gbkText) {
-    return QString::fromStdString(gbk::toUtf8(gbkText));
-}
-
-constexpr int kIdRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -114,23 +109,7 @@ TextLinkEditor::TextLinkEditor(QWidget* parent) : QDialog(parent) {
 }
 
 void TextLinkEditor::setCatalog(const view::LinkCatalog* catalog) {
-    TreeView2->clear();
-    if (!catalog) return;
-    // The catalog's absolute order lists every parent before its children.
-    std::map<int, QTreeWidgetItem*> items;
-    for (int i = 0; i < catalog->count(); ++i) {
-        QTreeWidgetItem* item = nullptr;
-        const std::optional<int> parent = catalog->parent(i);
-        auto p = parent ? items.find(*parent) : items.end();
-        if (p != items.end())
-            item = new QTreeWidgetItem(p->second);
-        else
-            item = new QTreeWidgetItem(TreeView2);
-        item->setText(0, fromGbkText(catalog->name(i)));
-        item->setData(0, kIdRole, fromGbkText(catalog->baseName(i)));
-        items[i] = item;
-    }
-    TreeView2->expandAll();
+    fillCatalogCopy(TreeView2, catalog);
 }
 
 void TextLinkEditor::showLink(view::LinkKind kind, const QString& target, const QString& highlight,
@@ -193,7 +172,7 @@ void TextLinkEditor::TreeView2Click(QTreeWidgetItem* item) {
     if (!item) return;
     RadioButton1->setChecked(true);
     Edit5->setText(item->text(0));
-    linkid->setText(item->data(0, kIdRole).toString());
+    linkid->setText(item->data(0, kCatalogCopyIdRole).toString());
     updateEnabled();
 }
 

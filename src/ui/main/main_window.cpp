@@ -57,6 +57,7 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     notices_ = std::make_unique<Notices>(messages_, this);
     buildWindow();
     wireCatalog();
+    wirePages();
     // After a reported error the work area takes input again.
     connect(notices_.get(), &Notices::errorReported, this, [this] { splitter_->setEnabled(true); });
     content_->setErrorReporter([this](int number, const std::string& text) {

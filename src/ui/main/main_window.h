@@ -196,6 +196,12 @@ private:
     std::function<void(const QUrl&)> openUrl_;
     // --- Reader mode and publishing: linked book, upload panel (main_window_reader.cpp) ---
     // --- Pages and links: page link editor, page capture (main_window_pages.cpp) ---
+public:
+    class PageCommands* pageCommands() const { return pageCommands_; }
+
+private:
+    void wirePages();
+    class PageCommands* pageCommands_ = nullptr;
 };
 
 } // namespace qk::ui

@@ -176,4 +176,37 @@ TEST_F(PropertiesPanelTest, ReadOnlyInformationAndPages) {
     EXPECT_EQ(panel->iconButton(20)->objectName(), QStringLiteral("SpeedButton77"));
 }
 
+TEST_F(PropertiesPanelTest, ChoosingMusicTicksItAndRemembersTheFile) {
+    const auto places = env.root() / "saveinifile.ini";
+    panel->setMusicPlaces(places);
+    std::vector<QString> starts;
+    QString filter;
+    QString answer = QStringLiteral("/music/歌.mid");
+    panel->setFileChooser([&](const QString& caption, const QString& start, const QString& f) {
+        EXPECT_EQ(caption, QStringLiteral("选择文件"));
+        starts.push_back(start);
+        filter = f;
+        return answer;
+    });
+    ASSERT_TRUE(panel->S1Click(child));
+    EXPECT_FALSE(control<QCheckBox>("CheckMusic")->isChecked());
+    control<QPushButton>("ButtonChooseMusic")->click();
+    EXPECT_TRUE(control<QCheckBox>("CheckMusic")->isChecked());
+    EXPECT_EQ(control<QLineEdit>("EditMusicFile")->text(), answer);
+    // The next dialog starts at the file chosen last; a cancelled one changes nothing.
+    answer.clear();
+    control<QLineEdit>("EditMusicFile")->setText(QStringLiteral("typed.wav"));
+    control<QPushButton>("ButtonChooseMusic")->click();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_TRUE(starts[0].isEmpty());
+    EXPECT_EQ(starts[1], QStringLiteral("/music/歌.mid"));
+    EXPECT_EQ(control<QLineEdit>("EditMusicFile")->text(), QStringLiteral("typed.wav"));
+    // The toolkit's filter form, both cases of every pattern.
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("MIDI文件(*.mid) (*.mid *.MID);;")));
+    EXPECT_TRUE(
+        filter.contains(QStringLiteral("Realplay文件(*.rm;*.rmvb) (*.rm *.RM *.rmvb *.RMVB)")));
+    EXPECT_EQ(filter.count(QStringLiteral(";;")), 5);
+    panel->Button34Click();
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "catalog/properties/icon_numbers.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
+#include "shell/settings_files.h"
 #include "store/content_store.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
@@ -161,6 +162,7 @@ bool MainWindow::openBookFolder(const std::filesystem::path& folder) {
     catalog::ApplyContext context;
     context.tempWorkFolder = folders_.tempWork;
     properties_->setApplyContext(context);
+    properties_->setMusicPlaces(settingsfiles::saveinifile(folder));
     std::array<bool, 10> pictures{};
     for (int n = 11; n <= 20; ++n)
         pictures[static_cast<std::size_t>(n - 11)] = CatalogIcons::instance().hasBookPicture(n);

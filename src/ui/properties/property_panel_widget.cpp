@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include "catalog/editing/edit_messages.h"
 #include "catalog/properties/icon_numbers.h"
 #include "catalog/properties/property_messages.h"
+#include "shell/ini_file.h"
 #include "ui/app/gbk_text.h"
 #include "ui/properties/property_texts.h"
 
@@ -27,6 +29,10 @@ namespace qk::ui {
 namespace t = propertytexts;
 
 namespace {
+
+// Where "选择" remembers the music file last chosen.
+constexpr const char* kMusicSection = "music";
+constexpr const char* kMusicKey = "lastfile";
 
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -165,7 +171,14 @@ void PropertyPanelWidget::buildMusicPage() {
     auto* form = new QFormLayout(w);
     hasMusic_ = check(w, "CheckMusic", t::kHasMusic);
     musicFile_ = line(w, "EditMusicFile");
-    form->addRow(hasMusic_, musicFile_);
+    auto* choose = new QPushButton(u(t::kChoose), w);
+    choose->setObjectName(QStringLiteral("ButtonChooseMusic"));
+    choose->setAutoDefault(false);
+    connect(choose, &QPushButton::clicked, this, &PropertyPanelWidget::chooseMusic);
+    auto* musicRow = new QHBoxLayout;
+    musicRow->addWidget(musicFile_);
+    musicRow->addWidget(choose);
+    form->addRow(hasMusic_, musicRow);
     musicOutside_ = check(w, "CheckMusicOutside", t::kMusicOutside);
     form->addRow(musicOutside_);
     previousMusic_ = check(w, "CheckPreviousMusic", t::kPreviousMusic);
@@ -257,6 +270,39 @@ void PropertyPanelWidget::buildDocumentPage() {
     form->addRow(u(t::kPublishDate), publishDate_);
     form->addRow(u(t::kEffectiveDate), effectiveDate_);
     form->addRow(u(t::kFileStatus), fileStatus_);
+}
+
+QString PropertyPanelWidget::musicFilter() {
+    // Patterns in both cases: file names here are case-sensitive.
+    const QStringList parts = u(t::kMusicFilter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'))) {
+            patterns << p.toLower();
+            if (p.toUpper() != p.toLower()) patterns << p.toUpper();
+        }
+        patterns.removeDuplicates();
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void PropertyPanelWidget::chooseMusic() {
+    const QString start =
+        musicPlaces_.empty() ? musicFile_->text()
+                             : fromGbk(IniFile::load(musicPlaces_).value(kMusicSection, kMusicKey));
+    const QString file =
+        chooser_ ? chooser_(u(t::kChooseTitle), start, musicFilter())
+                 : QFileDialog::getOpenFileName(this, u(t::kChooseTitle), start, musicFilter());
+    if (file.isEmpty()) return;
+    if (!musicPlaces_.empty()) {
+        IniFile ini = IniFile::load(musicPlaces_);
+        if (ini.setValue(kMusicSection, kMusicKey, toGbk(file))) ini.save(musicPlaces_);
+    }
+    musicFile_->setText(file);
+    hasMusic_->setChecked(true);
 }
 
 void PropertyPanelWidget::setBookPictures(const std::array<bool, 10>& present) {

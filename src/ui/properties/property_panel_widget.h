@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <filesystem>
 #include <functional>
 
 #include "catalog/catalog_book.h"
@@ -31,6 +32,17 @@ public:
     void setMessenger(std::function<void(const QString&)> f) { message_ = std::move(f); }
     // Which book pictures "11".."20" exist (a missing one disables its button).
     void setBookPictures(const std::array<bool, 10>& present);
+    // Where the music dialog's last file is remembered (the book's "saveinifile.ini").
+    void setMusicPlaces(std::filesystem::path saveinifile) {
+        musicPlaces_ = std::move(saveinifile);
+    }
+    // The file dialog of "选择" (caption, start file, filter) -> the chosen file or empty.
+    using FileChooser = std::function<QString(const QString&, const QString&, const QString&)>;
+    void setFileChooser(FileChooser f) { chooser_ = std::move(f); }
+    // "选择": a music or video file into "20.当前目录视频、音乐", which is ticked.
+    void chooseMusic();
+    // The dialog filter of the music files, in the toolkit's form.
+    static QString musicFilter();
 
     // `S1Click`: fills the pages from the entry and shows the panel; without an entry the
     // message "请先新建目录!" and false.
@@ -81,6 +93,8 @@ private:
     catalog::ApplyContext context_;
     catalog::ApplyResult lastApplied_;
     std::function<void(const QString&)> message_;
+    std::filesystem::path musicPlaces_;
+    FileChooser chooser_;
 
     QTabWidget* pages_ = nullptr;
     // Icons.

@@ -32,6 +32,13 @@ inline constexpr const char* kPreviousMusic = "23.调用前面目录的音乐";
 inline constexpr const char* kPreviousMusicWithSub = "24.包括子目录设置";
 inline constexpr const char* kProgramLink = "25.链接外部文件";
 inline constexpr const char* kEntryFilePath = "26.目录文件路径";
+inline constexpr const char* kChoose = "选择";
+inline constexpr const char* kChooseTitle = "选择文件";
+// The music dialog's filters as caption|patterns pairs.
+inline constexpr const char* kMusicFilter =
+    "MIDI文件(*.mid)|*.MID|音频文件(*.mp3;*.wav;*.wma)|*.MP3;*.wav;*.wma|视频文件(*.avi;*.wmv)|"
+    "*.AVI;*.wmv|电影文件(mpeg)(*.mpg;*.mpeg)|*.mpg;*.mpeg|Windows Media 文件(*.asf)|*.asf|"
+    "Realplay文件(*.rm;*.rmvb)|*.rm;*.rmvb";
 
 inline constexpr const char* kPageTurnPage = "翻页设置";
 inline constexpr const char* kModeDefault = "41.默认方式";

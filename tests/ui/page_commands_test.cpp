@@ -257,9 +257,21 @@ TEST(PageCommands, PageBecomesAPictureTileByTile) {
     const struct {
         int x, y;
         QColor colour;
-    } probes[] = {{20, 20, QColor(200, 30, 30)},     {1400, 350, QColor(200, 30, 30)},
-                  {700, 1050, QColor(30, 200, 30)},  {20, 1750, QColor(30, 30, 200)},
-                  {1300, 2050, QColor(30, 30, 200)}, {1460, 2060, QColor(240, 240, 30)}};
+    } probes[] = {{20, 20, QColor(200, 30, 30)},
+                  {1400, 350, QColor(200, 30, 30)},
+                  {700, 1050, QColor(30, 200, 30)},
+                  {20, 1750, QColor(30, 30, 200)},
+                  {1300, 2050, QColor(30, 30, 200)},
+                  {1460, 2060, QColor(240, 240, 30)},
+                  // Band edges and the corner square's edges: a tile put off by a few pixels
+                  // moves them.
+                  {300, 690, QColor(200, 30, 30)},
+                  {300, 712, QColor(30, 200, 30)},
+                  {1100, 1390, QColor(30, 200, 30)},
+                  {1100, 1412, QColor(30, 30, 200)},
+                  {1460, 1988, QColor(30, 30, 200)},
+                  {1388, 2060, QColor(30, 30, 200)},
+                  {1412, 2012, QColor(240, 240, 30)}};
     for (const auto& pr : probes)
         EXPECT_TRUE(near(pr.x, pr.y, pr.colour))
             << pr.x << "," << pr.y << " is " << img.pixelColor(pr.x, pr.y).name().toStdString();

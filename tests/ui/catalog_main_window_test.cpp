@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -53,6 +55,18 @@ std::uintmax_t sizeOf(const fs::path& p) {
     std::error_code ec;
     const auto n = fs::file_size(p, ec);
     return ec ? 0 : n;
+}
+
+// A file's modification time as the record keeps times ("yyyy-mm-dd hh:nn:ss", local).
+std::string localTimeText(const fs::path& p) {
+    const auto sys = std::chrono::file_clock::to_sys(fs::last_write_time(p));
+    const std::time_t t = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
 }
 
 class CatalogMainWindowTest : public ::testing::Test {
@@ -348,6 +362,8 @@ TEST_F(CatalogMainWindowTest, LinkedFileProgramLinkAndMusicAreKeptForTheEntry) {
     ASSERT_TRUE(qk::fileutil::readFile(link, linkText));
     EXPECT_EQ(linkText, outside.string() + "\r\n");
     EXPECT_EQ(qk::ui::linkedFileOf(folder, entry->record()), outside.string());
+    // Publishing sends the outside file only while the record's time is the link file's.
+    EXPECT_EQ(entry->record().modified(), localTimeText(link));
     // The entry shows the file's text.
     EXPECT_NE(main->contentArea()->textView()->plainText().find(qk::gbk::fromUtf8("外部的文字")),
               std::string::npos);

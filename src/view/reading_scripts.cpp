@@ -104,16 +104,16 @@ std::string engineGuardScript(const PageGuard& g) {
     if (g.noCopy) {
         js += "['contextmenu','copy','cut','dragstart','beforecopy'].forEach(function(t){"
               "document.addEventListener(t, stop, true); });\n";
-        if (g.selectionToo) {
-            js += "document.addEventListener('selectstart', stop, true);\n"
-                  "document.addEventListener('selectionchange', function(){ "
-                  "var s = window.getSelection(); if (s && s.rangeCount && !s.isCollapsed) "
-                  "s.removeAllRanges(); }, true);\n"
-                  "var st = document.createElement('style');\n"
-                  "st.textContent = '*{-webkit-user-select:none !important;"
-                  "user-select:none !important;}';\n"
-                  "(document.head || document.documentElement).appendChild(st);\n";
-        }
+        // Selecting is refused even where the appended script allows it: under X11 any
+        // selection the engine makes fills the primary selection, which is a copy.
+        js += "document.addEventListener('selectstart', stop, true);\n"
+              "document.addEventListener('selectionchange', function(){ "
+              "var s = window.getSelection(); if (s && s.rangeCount && !s.isCollapsed) "
+              "s.removeAllRanges(); }, true);\n"
+              "var st = document.createElement('style');\n"
+              "st.textContent = '*{-webkit-user-select:none !important;"
+              "user-select:none !important;}';\n"
+              "(document.head || document.documentElement).appendChild(st);\n";
         // Keys: copy, cut, select all, save and view source are refused; moving keys pass.
         js += "document.addEventListener('keydown', function(e){ var k = (e.key || '')"
               ".toLowerCase(); if ((e.ctrlKey || e.metaKey) && ['c','x','a','s','u','insert']"

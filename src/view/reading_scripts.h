@@ -44,7 +44,8 @@ ReadingScript htmlgdcopy(const std::filesystem::path& page, bool readOnlyFlag,
 struct PageGuard {
     bool noCopy = false;      // no context menu, selection, copy, cut or drag
     bool noPrint = false;     // no printing
-    bool selectionToo = true; // also refuse selecting (the catalog-tab condition)
+    bool selectionToo = true; // the appended script's select guard (the catalog-tab condition);
+                              // the engine refuses selecting under noCopy either way
 };
 
 // UTF-8 JavaScript the page view injects into every page while a guard is in force. It keeps

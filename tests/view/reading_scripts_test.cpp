@@ -102,6 +102,10 @@ TEST(ReadingScripts, EngineGuardScriptCoversWhatTheRightsForbid) {
                                "user-select:none", "removeAllRanges"})
         EXPECT_NE(js.find(needle), std::string::npos) << needle;
     EXPECT_EQ(js.find("window.print"), std::string::npos);
+    // Off the catalog tab the appended script lets readers select; the engine does not, since
+    // a selection there fills the X11 primary selection.
+    g.selectionToo = false;
+    EXPECT_NE(engineGuardScript(g).find("selectstart"), std::string::npos);
     g.noCopy = false;
     g.noPrint = true;
     js = engineGuardScript(g);

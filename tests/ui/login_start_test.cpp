@@ -181,11 +181,29 @@ TEST_F(LoginStartTest, RefusedLoginsKeepTheMainWindowHidden) {
 }
 
 TEST_F(LoginStartTest, ClosingTheLoginWindowEndsTheProgram) {
-    start();
-    loginWindow().close();
-    ASSERT_TRUE(ended());
-    EXPECT_FALSE(main().isVisible());
-    EXPECT_EQ(main().onlineSession(), nullptr);
+    for (bool duringLogin : {false, true}) {
+        SCOPED_TRACE(duringLogin ? "while logging in" : "idle");
+        start();
+        QSignalSpy loggedIn(&main(), &MainWindow::loggedIn);
+        if (duringLogin) {
+            LoginWindow& w = loginWindow();
+            w.findChild<QLineEdit*>(QStringLiteral("Edit1"))
+                ->setText(QString::fromStdString(stack_->cred("user")));
+            w.findChild<QLineEdit*>(QStringLiteral("Edit2"))
+                ->setText(QString::fromStdString(stack_->cred("password")));
+            w.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+            w.Button1Click();
+            ASSERT_TRUE(w.busy());
+        }
+        loginWindow().close();
+        ASSERT_TRUE(ended());
+        EXPECT_FALSE(main().isVisible());
+        EXPECT_EQ(loggedIn.count(), 0);
+        // Whether the request was cut off or went through, no session is left on the server.
+        EXPECT_EQ(probe(stack_->cred("user"), stack_->cred("password")),
+                  online::ReplyClass::success);
+        app_.reset();
+    }
 }
 
 TEST_F(LoginStartTest, AuthorWithAnOwnServerGetsTheRequiredServerPanelAndItsMenuItem) {

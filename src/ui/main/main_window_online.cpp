@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 
@@ -35,21 +36,29 @@ namespace {
 // The logout must not hold up the program's end when the server does not answer.
 constexpr int kLogoutConnectMs = 2000;
 constexpr int kLogoutTotalMs = 3000;
+// Closing the login window while its request runs: the cancelled worker is waited for.
+constexpr int kEndPollMs = 50;
+constexpr const char* kEndingProperty = "qkProgramEnding";
 
 // Boxes of the login and the server panel go over whichever of them is in front, so that the
 // always-on-top login window never hides them.
+// Once the program is ending, a login that ends late asks nothing (No to every question).
 class FrontWindowAsker : public LoginAsker {
 public:
-    FrontWindowAsker(std::function<QWidget*()> front, QString caption)
-        : front_(std::move(front)), caption_(std::move(caption)) {}
-    void inform(const QString& text) override { showMessageBox(front_(), caption_, text); }
+    FrontWindowAsker(std::function<QWidget*()> front, std::function<bool()> quiet, QString caption)
+        : front_(std::move(front)), quiet_(std::move(quiet)), caption_(std::move(caption)) {}
+    void inform(const QString& text) override {
+        if (!quiet_()) showMessageBox(front_(), caption_, text);
+    }
     bool askYesNo(const QString& text) override {
+        if (quiet_()) return false;
         return askQuestion(front_(), caption_, text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     }
 
 private:
     std::function<QWidget*()> front_;
+    std::function<bool()> quiet_;
     QString caption_;
 };
 
@@ -98,6 +107,7 @@ std::shared_ptr<LoginAsker> makeFrontAsker(MainWindow* w) {
             if (w->loginWindow() && w->loginWindow()->isVisible()) return w->loginWindow();
             return w;
         },
+        [w] { return w->loginWindow() && w->loginWindow()->property(kEndingProperty).toBool(); },
         w->notices().caption());
 }
 
@@ -154,8 +164,14 @@ void MainWindow::showLoginWindow() {
 
 void MainWindow::endProgramFromLogin() {
     if (login_) {
-        login_->cancelLogin();
+        login_->setProperty(kEndingProperty, true);
         login_->hide();
+        if (login_->busy()) {
+            // The worker still uses the window's clients: the end waits until it has stopped.
+            login_->cancelLogin();
+            QTimer::singleShot(kEndPollMs, this, &MainWindow::endProgramFromLogin);
+            return;
+        }
     }
     requestClose();
 }
@@ -165,6 +181,8 @@ void MainWindow::show1form() {
     std::unique_ptr<OnlineSession> session = login_->takeSession();
     if (!session) return;
     adoptSession(std::shared_ptr<OnlineSession>(std::move(session)));
+    // The login went through while the program was being ended: only the logout remains.
+    if (login_->property(kEndingProperty).toBool()) return;
     bringToFront();
     if (session_->needServerConfig) N38Click(true);
     emit loggedIn();

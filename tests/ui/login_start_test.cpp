@@ -96,6 +96,14 @@ protected:
         return c;
     }
 
+    // Pictures to look at, when QKBOOK_SCREENSHOT_DIR names a folder for them.
+    static void keepPicture(QWidget& w, const char* name) {
+        const QByteArray dir = qgetenv("QKBOOK_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        const fs::path file = fs::path(dir.toStdString()) / name;
+        EXPECT_TRUE(w.grab().save(QString::fromStdString(file.string())));
+    }
+
     QString statusText(const char* name) {
         auto* label = main().statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
         return label ? label->text() : QString();
@@ -138,6 +146,8 @@ TEST_F(LoginStartTest, AuthorLogsInThenTheMainWindowShowsWithTheUserAndTheLogout
     ASSERT_NE(n38, nullptr);
     EXPECT_FALSE(n38->isVisible());
     EXPECT_EQ(main().serverPanel(), nullptr);
+
+    keepPicture(main(), "main-after-login.png");
 
     // The service holds the session: another client is refused while the program runs.
     EXPECT_EQ(probe(user, password), online::ReplyClass::inUse);
@@ -233,6 +243,8 @@ TEST_F(LoginStartTest, AuthorWithAnOwnServerGetsTheRequiredServerPanelAndItsMenu
     ASSERT_TRUE(uitest::waitUntil([&] { return !boxes.seen().empty(); }));
     EXPECT_EQ(boxes.seen().front().text,
               QStringLiteral("需要进行配置后或导入配置文件后，才能使用!"));
+
+    keepPicture(*panel, "server-panel-required.png");
 
     // The menu item while the panel is required brings it forward and keeps it required.
     n38->trigger();

@@ -15,10 +15,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "catalog/catalog_book.h"
+#include "catalog/catalog_file.h"
 #include "local_stack.h"
 #include "online/curl_transport.h"
 #include "online/login.h"
 #include "online/login_support.h"
+#include "shell/gbk.h"
 #include "shell/ini_file.h"
 #include "shell/instance_registry.h"
 #include "temp_env.h"
@@ -33,6 +36,22 @@ namespace fs = std::filesystem;
 
 namespace qk::ui {
 namespace {
+
+// A book folder whose catalog holds the given top-level entries.
+void makeBook(const fs::path& folder, std::initializer_list<const char*> names) {
+    fs::create_directories(folder);
+    catalog::CatalogBook book;
+    for (const char* n : names) {
+        catalog::EntryRecord rec;
+        rec.setEntryId(std::string("id") + n);
+        book.tree.insert(nullptr, catalog::Attach::Add, gbk::fromUtf8(n), rec);
+    }
+    book.markChanged();
+    catalog::CatalogLocation where;
+    where.workingFolder = folder;
+    where.backupFolder = folder.string() + "bak";
+    ASSERT_TRUE(catalog::savemldata(book, where, 0));
+}
 
 class LoginStartTest : public ::testing::Test {
 protected:
@@ -119,6 +138,9 @@ qktest::LocalStack* LoginStartTest::stack_ = nullptr;
 
 TEST_F(LoginStartTest, AuthorLogsInThenTheMainWindowShowsWithTheUserAndTheLogoutReachesTheServer) {
     const std::string user = stack_->cred("user"), password = stack_->cred("password");
+    // The author's local copy of the book (home / user / book id; the service's book id is the
+    // user id) opens with the login.
+    makeBook(env.home() / user / user, {"一", "二"});
     start();
     ASSERT_NE(main().loginWindow(), nullptr);
     EXPECT_TRUE(main().loginPending());
@@ -147,6 +169,10 @@ TEST_F(LoginStartTest, AuthorLogsInThenTheMainWindowShowsWithTheUserAndTheLogout
     EXPECT_FALSE(n38->isVisible());
     EXPECT_EQ(main().serverPanel(), nullptr);
 
+    EXPECT_TRUE(main().state().catalogLoaded);
+    EXPECT_EQ(main().state().bookId, user);
+    ASSERT_NE(main().book(), nullptr);
+    EXPECT_EQ(main().book()->tree.size(), 2u);
     keepPicture(main(), "main-after-login.png");
 
     // The service holds the session: another client is refused while the program runs.

@@ -111,6 +111,20 @@ std::shared_ptr<LoginAsker> makeFrontAsker(MainWindow* w) {
         w->notices().caption());
 }
 
+// An author's book lives in the home folder under the user and the book id; it opens when it
+// already has a catalog and no book is open (a new book starts empty).
+void openAuthorBook(MainWindow& w, const OnlineSession& s) {
+    if (w.state().catalogLoaded || s.state.bookId.empty()) return;
+    const BookFoldersResult made =
+        createdatapath(w.folders(), s.state.bookId, s.state.userId, BookPurpose::Local, true);
+    if (!made.status) return;
+    const std::filesystem::path& working = made.folders.working;
+    const std::string number = IniFile::load(working / "wssetini").value("file", "filebh", "0");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(working / catalog::catalogFileName(number), ec))
+        w.openBookFolder(working);
+}
+
 QLabel* statusPanel(QStatusBar* bar, const char* name, int index) {
     auto* label = new QLabel(bar);
     label->setObjectName(QString::fromLatin1(name));
@@ -215,15 +229,7 @@ void MainWindow::adoptSession(std::shared_ptr<OnlineSession> session) {
     }
     initServerMenu();
 
-    // An author's book lives in the home folder under the user and the book id; it opens when
-    // it already has a catalog (a new book starts empty).
-    if (!reader && !state_.catalogLoaded && !s.state.bookId.empty()) {
-        const BookFoldersResult made =
-            createdatapath(folders_, s.state.bookId, s.state.userId, BookPurpose::Local, true);
-        std::error_code ec;
-        if (made.status && std::filesystem::exists(made.folders.working / "wssetini", ec))
-            openBookFolder(made.folders.working);
-    }
+    if (!reader) openAuthorBook(*this, s);
 }
 
 catalog::SessionRights MainWindow::rightsInForce() const {
@@ -256,9 +262,12 @@ void MainWindow::N38Click(bool required) {
         ServerPanel* panel = serverPanel_.get();
         panel->setAttribute(Qt::WA_QuitOnClose, false);
         panel->setWindowModality(Qt::NonModal);
+        // A configuration in force may name another book: its local folders are made ready.
         connect(panel, &ServerPanel::confirmed, this, [this] {
             splitter_->setEnabled(true);
-            if (session_ && !state_.catalogLoaded) state_.bookId = session_->state.bookId;
+            if (!session_ || state_.catalogLoaded) return;
+            state_.bookId = session_->state.bookId;
+            openAuthorBook(*this, *session_);
         });
         connect(panel, &ServerPanel::closeProgramRequested, this, [this] {
             QMetaObject::invokeMethod(this, &MainWindow::requestClose, Qt::QueuedConnection);

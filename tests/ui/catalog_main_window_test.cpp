@@ -295,6 +295,31 @@ TEST_F(CatalogMainWindowTest, PageTemplateKeepsItsPicturesUnderTheNewEntry) {
     EXPECT_FALSE(fs::exists(tempWork / "tmp" / "lc" / (entry->record().entryId() + ".htm")));
 }
 
+TEST_F(CatalogMainWindowTest, AddedFileIsStoredAndShownAndAMissingOneIsReported) {
+    const fs::path picture = fs::path(QKBOOK_TEST_DATA_DIR) / "catalog" / "picture.png";
+    select("开始");
+    commands->addEntry(qk::catalog::AddMode::child, qk::gbk::fromUtf8(picture.string()));
+    QApplication::processEvents();
+    CatalogNode* entry = find("picture");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->parent(), find("开始"));
+    EXPECT_EQ(entry->record().contentKind(), qk::view::getistxt("picture.png"));
+    EXPECT_GT(entry->record().dataLength(), qk::store::kEmptyDataLength);
+    EXPECT_EQ(main->contentArea()->currentIndex(), static_cast<int>(book().tree.indexOf(entry)));
+    EXPECT_EQ(main->contentArea()->activePageWidget()->objectName(), QStringLiteral("Panelpic"));
+    EXPECT_TRUE(fs::exists(picture)); // only read
+
+    // A file that went away leaves an empty entry and says which file failed.
+    const fs::path gone = env.root() / "gone.png";
+    commands->addEntry(qk::catalog::AddMode::after, qk::gbk::fromUtf8(gone.string()));
+    QApplication::processEvents();
+    CatalogNode* empty = find("gone");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_LE(empty->record().dataLength(), 0);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find("gone.png"), std::string::npos);
+}
+
 TEST_F(CatalogMainWindowTest, DirectWebAddressIsStoredShownAndShownAgainInThePanel) {
     // The book's first entry has no content yet, so it takes an address.
     select("开始");

@@ -17,8 +17,11 @@
 #include "page_book_fixture.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
+#include "ui/content/text_view.h"
 #include "ui/content/web_page_view.h"
 #include "ui/links/page_commands.h"
+#include "ui/links/text_link_controller.h"
+#include "ui/main/main_window.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -259,6 +262,39 @@ TEST(PageLinks, CopyGuardOfAProtectedEntry) {
     EXPECT_FALSE(guarded.selectionChanged);
     EXPECT_FALSE(guarded.menuShown);
     EXPECT_EQ(web->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+TEST(PageLinks, TextLinksGoWherePageLinksGo) {
+    qktest::TempEnv env;
+    TestBook book;
+    const int first = book.addPlainText("甲", qk::gbk::fromUtf8("甲的正文"));
+    const int second = book.addPlainText("乙", qk::gbk::fromUtf8("乙的正文"));
+    qk::ui::MainWindow window(nullptr);
+    qk::ui::ContentArea* area = window.contentArea();
+    contenttest::ScriptedAsker asker;
+    area->setAsker(&asker);
+    area->openBook(book.contentBook());
+    ASSERT_EQ(area->treeChange(first), qk::ui::ContentArea::SwitchResult::Shown);
+
+    // The text tools make the controller when they first need it, after the window is built.
+    auto* links = new qk::ui::TextLinkController(area->textView()->editor(), area->textView());
+    QTest::qWait(50);
+    qk::view::LinkAction show;
+    show.kind = qk::view::LinkAction::Kind::ShowEntry;
+    show.index = second;
+    emit links->linkActionResolved(show, {});
+    EXPECT_EQ(area->currentIndex(), second);
+    EXPECT_EQ(area->history().position(), 1);
+    qk::view::LinkAction back;
+    back.kind = qk::view::LinkAction::Kind::HistoryBack;
+    emit links->linkActionResolved(back, {});
+    EXPECT_EQ(area->currentIndex(), first);
+    qk::view::LinkAction refused;
+    refused.kind = qk::view::LinkAction::Kind::NoReadRight;
+    refused.text = qk::gbk::fromUtf8("没有该目录的阅读权限，请与制作者联系");
+    emit links->linkActionResolved(refused, {});
+    ASSERT_EQ(asker.notices.size(), 1u);
+    EXPECT_EQ(asker.notices[0], U("没有该目录的阅读权限，请与制作者联系"));
 }
 
 } // namespace

@@ -533,19 +533,32 @@ void ContentArea::onLink(const std::string& href) {
     state.userReadingLevel = book_.rights.readLevel;
     state.pendingHighlight = d.highlight;
     const view::LinkAction act = view::gosuplink(d.target, d.key, links, state);
-    if (act.kind == view::LinkAction::Kind::ShowEntry && act.index >= 0) {
-        if (treeChange(act.index) == SwitchResult::Shown) {
+    if (!followLinkAction(act)) emit linkRequested(href);
+}
+
+bool ContentArea::followLinkAction(const view::LinkAction& act) {
+    using Kind = view::LinkAction::Kind;
+    switch (act.kind) {
+    case Kind::ShowEntry:
+        // `fbpo`: only a display the link really reached is a visit.
+        if (act.index >= 0 && treeChange(act.index) == SwitchResult::Shown) {
             history_.record(act.index);
             emit currentEntryChanged(act.index);
         }
-    } else if (act.kind == view::LinkAction::Kind::HistoryBack) {
+        return true;
+    case Kind::HistoryBack:
         historyBack();
-    } else if (act.kind == view::LinkAction::Kind::HistoryForward) {
+        return true;
+    case Kind::HistoryForward:
         historyForward();
-    } else if (act.kind == view::LinkAction::Kind::NoReadRight && !act.text.empty()) {
-        asker_->inform(fromGbk(act.text));
-    } else if (act.kind != view::LinkAction::Kind::None) {
-        emit linkRequested(href);
+        return true;
+    case Kind::NoReadRight:
+        if (!act.text.empty()) asker_->inform(fromGbk(act.text));
+        return true;
+    case Kind::None:
+        return true;
+    default:
+        return false;
     }
 }
 

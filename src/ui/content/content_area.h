@@ -16,6 +16,7 @@
 #include "ui/content/entry_content_loader.h"
 #include "view/display_dispatcher.h"
 #include "view/link_history.h"
+#include "view/link_resolver.h"
 #include "view/picture_sizing.h"
 
 class QLabel;
@@ -89,6 +90,10 @@ public:
     // when there is none to go to.
     bool historyBack();
     bool historyForward();
+    // Carries out what `gosuplink` decided for a page or text link: showing an entry (a visit
+    // for back and forward), back, forward, the no-right message. False for the actions that
+    // are the caller's (annotations, comments, the caret).
+    bool followLinkAction(const view::LinkAction& action);
     const view::LinkHistory& history() const { return history_; }
     // A picture button ("放大图片" ...): the picture view zooms, a page resizes its picture.
     void pictureButton(view::PictureButton button);

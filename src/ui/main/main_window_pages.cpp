@@ -1,17 +1,49 @@
 // The main window's page commands: back and forward over linked entries, the page link
 // editor, the catalog link pages and the page turned into a picture.
 #include <QAction>
+#include <QChildEvent>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
 
 #include "import/importer.h"
 #include "ui/app/notices.h"
 #include "ui/catalog/catalog_commands.h"
+#include "ui/content/text_view.h"
 #include "ui/links/page_commands.h"
+#include "ui/links/text_link_controller.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
 #include "ui/main/main_window.h"
 
 namespace qk::ui {
+
+namespace {
+
+// The text view's link controller is made when the text tools first need it. This finds it
+// once it is complete (a child is announced before its own constructor has run).
+class TextLinkWatcher : public QObject {
+public:
+    TextLinkWatcher(std::function<void(TextLinkController*)> found, QObject* parent)
+        : QObject(parent), found_(std::move(found)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+            QTimer::singleShot(0, this, [this, child] {
+                if (auto* c = qobject_cast<TextLinkController*>(child.data())) found_(c);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(TextLinkController*)> found_;
+};
+
+} // namespace
 
 void MainWindow::wirePages() {
     PageCommands::Hooks h;
@@ -42,6 +74,18 @@ void MainWindow::wirePages() {
     // The catalog numbering setting of the link pages is not kept by any panel yet.
     h.numbering = [] { return false; };
     pageCommands_ = new PageCommands(content_, std::move(h), this);
+
+    // Catalog links and navigation words in the text view go where page links go.
+    auto followTextLinks = [this](TextLinkController* c) {
+        if (c->property("qkFollowedByContent").toBool()) return;
+        c->setProperty("qkFollowedByContent", true);
+        connect(c, &TextLinkController::linkActionResolved, content_,
+                [this](const view::LinkAction& a, const view::TextLinkTarget&) {
+                    content_->followLinkAction(a);
+                });
+    };
+    if (auto* c = content_->textView()->findChild<TextLinkController*>()) followTextLinks(c);
+    content_->textView()->installEventFilter(new TextLinkWatcher(followTextLinks, this));
 
     QMenu* menu = menuNamed(QStringLiteral("PageMenu"), QStringLiteral("网页(&W)"));
     const char* order[] = {"B1",   "QJ",   nullptr, "ColorButton5", nullptr,

@@ -26,6 +26,7 @@
 #include "shell/instance_registry.h"
 #include "temp_env.h"
 #include "ui/app/qkbook_app.h"
+#include "ui/drop/drop_window.h"
 #include "ui/login/login_window.h"
 #include "ui/login/online_session.h"
 #include "ui/main/main_window.h"
@@ -216,12 +217,13 @@ TEST_F(LoginStartTest, RefusedLoginsKeepTheMainWindowHidden) {
     EXPECT_EQ(probe(user, stack_->cred("password")), online::ReplyClass::success);
 }
 
-TEST_F(LoginStartTest, ClosingTheLoginWindowEndsTheProgram) {
-    for (bool duringLogin : {false, true}) {
-        SCOPED_TRACE(duringLogin ? "while logging in" : "idle");
+TEST_F(LoginStartTest, ClosingTheLoginWindowOrEndingTheProgramBeforeTheLoginEndsCleanly) {
+    enum class End { closeIdle, closeWhileLoggingIn, terminateWhileLoggingIn };
+    for (End how : {End::closeIdle, End::closeWhileLoggingIn, End::terminateWhileLoggingIn}) {
+        SCOPED_TRACE(static_cast<int>(how));
         start();
         QSignalSpy loggedIn(&main(), &MainWindow::loggedIn);
-        if (duringLogin) {
+        if (how != End::closeIdle) {
             LoginWindow& w = loginWindow();
             w.findChild<QLineEdit*>(QStringLiteral("Edit1"))
                 ->setText(QString::fromStdString(stack_->cred("user")));
@@ -231,10 +233,14 @@ TEST_F(LoginStartTest, ClosingTheLoginWindowEndsTheProgram) {
             w.Button1Click();
             ASSERT_TRUE(w.busy());
         }
-        loginWindow().close();
+        if (how == End::terminateWhileLoggingIn)
+            app_->dropWindow()->close(); // what a termination signal does
+        else
+            loginWindow().close();
         ASSERT_TRUE(ended());
         EXPECT_FALSE(main().isVisible());
         EXPECT_EQ(loggedIn.count(), 0);
+        EXPECT_FALSE(loginWindow().busy());
         // Whether the request was cut off or went through, no session is left on the server.
         EXPECT_EQ(probe(stack_->cred("user"), stack_->cred("password")),
                   online::ReplyClass::success);

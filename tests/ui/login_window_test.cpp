@@ -21,6 +21,8 @@
 namespace qk::ui {
 namespace {
 
+namespace fs = std::filesystem;
+
 class RecordingAsker : public LoginAsker {
 public:
     void inform(const QString& text) override { informed.push_back(text); }
@@ -298,6 +300,28 @@ TEST_F(LoginWindowStack, ReaderLoginsGoodExpiredAndInUse) {
     EXPECT_FALSE(login(*old));
     EXPECT_TRUE(old->noticeShown());
     EXPECT_EQ(old->noticeText(), QStringLiteral("用户名已经过期，请与作者联系!\nQQ 12345"));
+}
+
+TEST_F(LoginWindowStack, ALoginThatStopsAfterTheReplyLeavesNoSessionOnTheServer) {
+    publishParameterPage();
+    addReader({"--user", "uistop"}, "readpass3");
+    // Without the book's parameter page the reader's set-up fails after the server said yes.
+    const fs::path page = stack_->book() / "userlogin" / "qkwebpath.asp";
+    const fs::path aside = stack_->book() / "userlogin" / "qkwebpath.asp.aside";
+    fs::rename(page, aside);
+    auto w = window(readerOptions());
+    type(*w, "uistop", "readpass3");
+    asker.informed.clear();
+    EXPECT_FALSE(login(*w));
+    EXPECT_EQ(asker.informed.size(), 1u);
+    EXPECT_EQ(w->takeSession(), nullptr);
+    fs::rename(aside, page);
+
+    // The session the reply opened was closed again: another copy is not refused as in use.
+    auto other = window(readerOptions());
+    type(*other, "uistop", "readpass3");
+    ASSERT_TRUE(login(*other)) << lastMessage();
+    other->takeSession()->logout();
 }
 
 TEST_F(LoginWindowStack, ReaderWithoutSavedPasswordGetsThePresetAccount) {

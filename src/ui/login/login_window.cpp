@@ -35,6 +35,8 @@ namespace qk::ui {
 namespace {
 
 constexpr int kNoticeMs = 4000;
+constexpr int kDropSessionConnectMs = 2000;
+constexpr int kDropSessionTotalMs = 3000;
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength, bool masked = false) {
     auto* e = new QLineEdit(parent);
@@ -494,13 +496,17 @@ void LoginWindow::finishLogin(LoginJob& job) {
         return;
     }
     if (!job.setup.status) {
+        dropServerSession(login.logoutAddress);
         asker_->inform(QString::fromStdString(job.setup.status.message()));
         return;
     }
     bool needConfig = job.setup.needServerConfig;
     if (job.setup.askReconfigure) {
         asker_->inform(QString::fromStdString(job.setup.notice));
-        if (!asker_->askYesNo(QString::fromUtf8(online::kQuestionReconfigure))) return;
+        if (!asker_->askYesNo(QString::fromUtf8(online::kQuestionReconfigure))) {
+            dropServerSession(login.logoutAddress);
+            return;
+        }
         needConfig = true;
     } else if (!job.setup.notice.empty()) {
         asker_->inform(QString::fromStdString(job.setup.notice));
@@ -528,6 +534,16 @@ void LoginWindow::finishLogin(LoginJob& job) {
     registerWindow();
     hide();
     emit loggedIn();
+}
+
+void LoginWindow::dropServerSession(const std::string& logoutAddress) {
+    if (logoutAddress.empty()) return;
+    // A client of its own: the window's may carry a cancel request. Short time-outs, since the
+    // window waits for it.
+    auto http = online::makeCurlHttpClient();
+    http->setProxy(proxy_);
+    http->setTimeoutMs(kDropSessionConnectMs, kDropSessionTotalMs);
+    online::sendLogout(*http, logoutAddress);
 }
 
 void LoginWindow::rememberLogin(const QString& user, const QString& password) {

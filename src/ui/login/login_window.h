@@ -99,6 +99,9 @@ private:
     void setBusy(bool busy);
     void finishLogin(struct LoginJob& job);
     void rememberLogin(const QString& user, const QString& password);
+    // A reply that went through opened a session on the server; a login that stops after it
+    // (the set-up failed, reconfiguring declined, the program ending) closes it again.
+    void dropServerSession(const std::string& logoutAddress);
     void registerWindow();
 
     Options options_;

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -36,8 +38,12 @@ namespace {
 // The logout must not hold up the program's end when the server does not answer.
 constexpr int kLogoutConnectMs = 2000;
 constexpr int kLogoutTotalMs = 3000;
-// Closing the login window while its request runs: the cancelled worker is waited for.
+// Ending the program while a login runs: its worker uses the login window's clients, so it is
+// waited for. It may finish first (a server session it opened is then closed again); only one
+// that takes too long is cut off.
 constexpr int kEndPollMs = 50;
+constexpr int kLoginSettleMs = 4000;
+constexpr int kLoginStopMs = 3000;
 constexpr const char* kEndingProperty = "qkProgramEnding";
 
 // Boxes of the login and the server panel go over whichever of them is in front, so that the
@@ -125,6 +131,22 @@ void openAuthorBook(MainWindow& w, const OnlineSession& s) {
         w.openBookFolder(working);
 }
 
+void settleLogin(QPointer<LoginWindow> login) {
+    login->setProperty(kEndingProperty, true);
+    auto waitFor = [&login](int ms) {
+        QDeadlineTimer deadline(ms);
+        while (login && login->busy() && !deadline.hasExpired()) {
+            QEventLoop pause;
+            QTimer::singleShot(kEndPollMs, &pause, &QEventLoop::quit);
+            pause.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    };
+    waitFor(kLoginSettleMs);
+    if (!login || !login->busy()) return;
+    login->cancelLogin();
+    waitFor(kLoginStopMs);
+}
+
 QLabel* statusPanel(QStatusBar* bar, const char* name, int index) {
     auto* label = new QLabel(bar);
     label->setObjectName(QString::fromLatin1(name));
@@ -178,14 +200,8 @@ void MainWindow::showLoginWindow() {
 
 void MainWindow::endProgramFromLogin() {
     if (login_) {
-        login_->setProperty(kEndingProperty, true);
         login_->hide();
-        if (login_->busy()) {
-            // The worker still uses the window's clients: the end waits until it has stopped.
-            login_->cancelLogin();
-            QTimer::singleShot(kEndPollMs, this, &MainWindow::endProgramFromLogin);
-            return;
-        }
+        settleLogin(login_);
     }
     requestClose();
 }
@@ -291,6 +307,9 @@ void MainWindow::N38Click(bool required) {
 }
 
 void MainWindow::logoutAtEnd() {
+    // The program ends under a running login (a termination signal): a login that goes through
+    // meanwhile is logged out below.
+    if (login_) settleLogin(login_);
     if (!session_ || !session_->http) return;
     if (serverPanel_) serverPanel_->hide();
     session_->http->control().clearCancel();

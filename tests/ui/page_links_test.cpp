@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QTextEdit>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdlib>
@@ -116,6 +117,13 @@ TEST(PageLinks, EntryLinksByNameAndIdWithBackAndForward) {
     follow("back", ch2, "第二章正文");
     // A keyword after "/gjz" still finds the entry by its name.
     follow("key", ch1, "第一章正文");
+    EXPECT_TRUE(uitest::waitUntil(
+        [&] {
+            return runJs(web, QStringLiteral("window.getSelection().toString()")).toString() ==
+                   U("正文");
+        },
+        10000))
+        << "the keyword is found and selected";
     EXPECT_TRUE(asker.notices.empty());
 }
 
@@ -282,8 +290,10 @@ TEST(PageLinks, TextLinksGoWherePageLinksGo) {
     qk::view::LinkAction show;
     show.kind = qk::view::LinkAction::Kind::ShowEntry;
     show.index = second;
+    show.text = qk::gbk::fromUtf8("正文");
     emit links->linkActionResolved(show, {});
     EXPECT_EQ(area->currentIndex(), second);
+    EXPECT_EQ(area->textView()->editor()->textCursor().selectedText(), U("正文"));
     EXPECT_EQ(area->history().position(), 1);
     qk::view::LinkAction back;
     back.kind = qk::view::LinkAction::Kind::HistoryBack;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 
 #include "catalog/properties/read_check.h"
 #include "shell/file_util.h"
+#include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "store/content_store.h"
 #include "store/data_file.h"
@@ -27,6 +29,7 @@
 #include "ui/content/viewer_detection.h"
 #include "ui/content/web_page_view.h"
 #include "view/content_kind.h"
+#include "view/html_escape.h"
 #include "view/link_resolver.h"
 #include "view/page_navigation.h"
 
@@ -507,6 +510,7 @@ void ContentArea::onLoadReported(const QString& address) {
 }
 
 void ContentArea::runPostLoad() {
+    if (!pendingHighlight_.empty()) highlightPending();
     page_->queryImages([this](WebPageView::ImageInfo info) {
         guarded(0, "Timer9", [&] {
             dispatcher_->afterLoad(info.count, info.width, info.height, page_->viewWidth(),
@@ -541,10 +545,19 @@ bool ContentArea::followLinkAction(const view::LinkAction& act) {
     switch (act.kind) {
     case Kind::ShowEntry:
         // `fbpo`: only a display the link really reached is a visit.
+        pendingHighlight_ = act.text;
         if (act.index >= 0 && treeChange(act.index) == SwitchResult::Shown) {
             history_.record(act.index);
             emit currentEntryChanged(act.index);
+            // A page marks the text once it has loaded.
+            if (outer_->currentWidget() == text_) highlightPending();
+        } else {
+            pendingHighlight_.clear();
         }
+        return true;
+    case Kind::HighlightCurrent:
+        pendingHighlight_ = act.text;
+        highlightPending();
         return true;
     case Kind::HistoryBack:
         historyBack();
@@ -560,6 +573,32 @@ bool ContentArea::followLinkAction(const view::LinkAction& act) {
     default:
         return false;
     }
+}
+
+void ContentArea::highlightPending() {
+    // The keyword of a link: the first occurrence from the top is selected, without colours.
+    const std::string text = std::move(pendingHighlight_);
+    pendingHighlight_.clear();
+    if (gbk::trim(text).empty()) return;
+    if (outer_->currentWidget() == text_) {
+        QTextEdit* e = text_->editor();
+        e->moveCursor(QTextCursor::Start);
+        if (e->find(fromGbk(text))) {
+            e->setFocus();
+            // A read-only view only moves its caret there.
+            if (e->isReadOnly()) {
+                QTextCursor c = e->textCursor();
+                c.clearSelection();
+                e->setTextCursor(c);
+            }
+            e->ensureCursorVisible();
+        }
+        return;
+    }
+    page_->runScript("(function(t){if(!window.find)return;var s=window.getSelection();"
+                     "if(s)s.removeAllRanges();window.scrollTo(0,0);"
+                     "window.find(t,false,false,false,false,false,false);})(" +
+                     view::jsStringLiteral(gbk::toUtf8(text)) + ");");
 }
 
 bool ContentArea::historyBack() {

@@ -142,6 +142,7 @@ private:
     void onLoadReported(const QString& address);
     void runPostLoad();
     void onLink(const std::string& gbkHref);
+    void highlightPending();
     void updateBreadcrumb(int index);
     void showUnreadable(const std::string& why);
     void afterDisplay(int index);
@@ -204,6 +205,7 @@ private:
     std::unique_ptr<OfficeConverter> converter_;
     std::unique_ptr<view::DisplayDispatcher> dispatcher_;
     view::LinkHistory history_; // entries reached through links (`fbpo`)
+    std::string pendingHighlight_; // a link's keyword (GBK), marked once the entry is shown
     QTimer postLoad_; // Timer9
     int current_ = -1;
     int displays_ = 0;

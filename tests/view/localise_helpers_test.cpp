@@ -97,6 +97,14 @@ TEST(LocaliseHelpers, PageTilesCoverTheWholePageWithoutShiftedSeams) {
     EXPECT_EQ(small.tiles[0].scrollLeft, 0);
     EXPECT_TRUE(lc::planPageTiles(0, 10, 10, 10).tiles.empty());
     EXPECT_TRUE(lc::planPageTiles(10, 10, 0, 10).tiles.empty());
+    // An endless page is cut where the picture could no longer be made.
+    const lc::TilePlan tall = lc::planPageTiles(2000, 10'000'000, 1000, 800);
+    EXPECT_EQ(tall.width, 2000);
+    EXPECT_EQ(tall.height, 50'000);
+    EXPECT_EQ(tall.tiles.back().scrollTop, 50'000 - 800);
+    const lc::TilePlan wide = lc::planPageTiles(90'000, 500, 1000, 800);
+    EXPECT_EQ(wide.width, lc::kMaxPictureSide);
+    EXPECT_EQ(wide.height, 500);
 }
 
 TEST(LocaliseHelpers, PageToPictureRules) {

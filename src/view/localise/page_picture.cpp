@@ -8,6 +8,9 @@ TilePlan planPageTiles(int scrollWidth, int scrollHeight, int visibleWidth, int 
     TilePlan plan;
     if (scrollWidth <= 0 || scrollHeight <= 0 || visibleWidth <= 0 || visibleHeight <= 0)
         return plan;
+    scrollWidth = std::min(scrollWidth, kMaxPictureSide);
+    scrollHeight = static_cast<int>(
+        std::min<long long>({scrollHeight, kMaxPictureSide, kMaxPicturePixels / scrollWidth}));
     plan.width = scrollWidth;
     plan.height = scrollHeight;
     const int cols = scrollWidth / visibleWidth + 1;

@@ -24,6 +24,11 @@ struct TilePlan {
     std::vector<PageTile> tiles;
 };
 
+// The picture is cut at the bottom (and right) beyond these: JPEG's side limit, and a size
+// that can still be painted in memory (4 bytes a pixel).
+inline constexpr int kMaxPictureSide = 65500;
+inline constexpr long long kMaxPicturePixels = 100'000'000;
+
 // Tiles in each direction: scroll size / visible size (rounded down) + 1. The last row and
 // column scroll only as far as the page can, and their picture goes where the page really is,
 // so the picture has no shifted seam. Empty for sizes that are not positive.

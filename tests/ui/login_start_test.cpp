@@ -252,7 +252,8 @@ TEST_F(LoginStartTest, AuthorWithAnOwnServerGetsTheRequiredServerPanelAndItsMenu
     const std::string user = "ownserver1", password = "own-pass-1";
     std::string out;
     ASSERT_EQ(stack_->accountTool({"author", "add", "--site", stack_->site().string(), "--user",
-                                   user, "--password-stdin", "--useset", "1"},
+                                   user, "--password-stdin", "--useset", "1", "--softname", "书坊",
+                                   "--form7show", "收集箱"},
                                   password + "\n", &out),
               0)
         << out;
@@ -261,6 +262,10 @@ TEST_F(LoginStartTest, AuthorWithAnOwnServerGetsTheRequiredServerPanelAndItsMenu
     QSignalSpy loggedIn(&main(), &MainWindow::loggedIn);
     logIn(user, password);
     ASSERT_EQ(loggedIn.count(), 1);
+
+    // The account's own names for the program and the drop window.
+    EXPECT_EQ(main().windowTitle(), QStringLiteral("书坊 2.4.3"));
+    EXPECT_EQ(app_->dropWindow()->windowTitle(), QStringLiteral("收集箱"));
 
     // No configuration yet: the panel is up and the work area waits for it.
     ServerPanel* panel = main().serverPanel();

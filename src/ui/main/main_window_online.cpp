@@ -22,6 +22,7 @@
 #include "ui/app/message_box.h"
 #include "ui/app/notices.h"
 #include "ui/catalog/catalog_commands.h"
+#include "ui/drop/drop_window.h"
 #include "ui/login/login_asker.h"
 #include "ui/login/login_texts.h"
 #include "ui/login/login_window.h"
@@ -245,7 +246,14 @@ void MainWindow::adoptSession(std::shared_ptr<OnlineSession> session) {
     }
     initServerMenu();
 
-    if (!reader) openAuthorBook(*this, s);
+    if (!reader) {
+        // The account's own names: the program's display name and the drop window's caption.
+        const online::AuthorAccount& account = s.login.account;
+        if (!account.softname.empty() && !state_.catalogLoaded)
+            setWindowTitle(fromGbk(account.softname) + QStringLiteral(" 2.4.3"));
+        if (!account.form7show.empty() && drop_) drop_->setWindowTitle(fromGbk(account.form7show));
+        openAuthorBook(*this, s);
+    }
 }
 
 catalog::SessionRights MainWindow::rightsInForce() const {

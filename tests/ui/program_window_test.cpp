@@ -196,17 +196,25 @@ TEST_F(ProgramTest, BookIdThatIsNotAPlainNameRemovesNothingOutside) {
 }
 
 TEST_F(ProgramTest, LinkedBookOnTheCommandLineStartsInReaderMode) {
-    auto app = startApp(realProgram(), {"linkbookhttp://127.0.0.1/book/bendb", "gomls12goend"});
+    // Nothing answers at this address: the start shows why and the program ends.
+    uitest::BoxAnswerer answerer;
+    auto app = startApp(realProgram(), {"linkbookhttp://127.0.0.1:9/book/bendb", "gomls12goend"});
     ASSERT_EQ(started, QkbookApp::Start::Running);
     const auto& state = app->mainWindow()->state();
     EXPECT_TRUE(state.readerMode);
-    EXPECT_EQ(state.bookAddress, "http://127.0.0.1/book/");
+    EXPECT_EQ(state.bookAddress, "http://127.0.0.1:9/book/");
     EXPECT_EQ(state.commandLine.startEntry, "12");
     // Reader mode works in the "o" form of the scratch folders.
     EXPECT_EQ(app->mainWindow()->folders().tempWork, privateTemp() / "webqktmp1o");
     EXPECT_EQ(app->mainWindow()->folders().tempData, privateTemp() / "webtmpdatao");
     EXPECT_TRUE(fs::is_directory(privateTemp() / "webtmpdatao"));
-    EXPECT_TRUE(closeAndWait(*app));
+    ASSERT_TRUE(uitest::waitUntil([&] { return finished->count() > 0; }));
+    EXPECT_NE(finished->at(0).at(0).toInt(), 0);
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_TRUE(
+        answerer.seen()[0].text.startsWith(QStringLiteral("网络连接有错误，请稍候再试下!\r")))
+        << answerer.seen()[0].text.toStdString();
+    EXPECT_FALSE(app->mainWindow()->isVisible());
 }
 
 TEST_F(ProgramTest, UnsafeScratchFolderStopsTheStartBeforeAnyWindow) {

@@ -22,7 +22,18 @@ view::EntryContent EntryContentLoader::getwebdatafile(int index) {
     if (!ext || ext->empty()) return out;
 
     std::string why;
-    const auto dataFile = store::dataFilePath(folders_.working, record, &why);
+    std::optional<fs::path> dataFile;
+    if (folders_.fetchDataFile) {
+        fs::path fetched;
+        if (Status st = folders_.fetchDataFile(index, fetched); !st) {
+            error_ = st.message();
+            return out;
+        }
+        if (fetched.empty()) return out;
+        dataFile = fetched;
+    } else {
+        dataFile = store::dataFilePath(folders_.working, record, &why);
+    }
     if (!dataFile) {
         error_ = why;
         return out;

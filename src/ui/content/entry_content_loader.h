@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "catalog/catalog_tree.h"
+#include "shell/status.h"
 #include "store/entry_save.h"
 #include "store/packing/pack_keys.h"
 #include "view/display_dispatcher.h"
@@ -19,6 +21,9 @@ struct ContentFolders {
     std::string bookIdGbk;
     bool readerMode = false;
     pack::Keys keys = pack::kDefaultBookKeys;
+    // An online book: fetches (downloads, pays for) the entry's data file in place of the
+    // working folder's. An ok status without a file: nothing to show (the reader declined).
+    std::function<Status(int index, std::filesystem::path& dataFile)> fetchDataFile;
 };
 
 class EntryContentLoader : public view::ContentSource {

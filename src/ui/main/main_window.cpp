@@ -57,6 +57,7 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     notices_ = std::make_unique<Notices>(messages_, this);
     buildWindow();
     wireCatalog();
+    wireReader();
     wirePages();
     // After a reported error the work area takes input again.
     connect(notices_.get(), &Notices::errorReported, this, [this] { splitter_->setEnabled(true); });
@@ -128,7 +129,8 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
             notices_->reportError(0, toGbk(QString::fromStdString(s.message())));
             return StartupResult::Failed;
         }
-        if (openLinkedBook()) return StartupResult::Ready;
+        // The reason was shown: the program ends.
+        if (openLinkedBook()) return StartupResult::CloseForm;
     } else if (openAttachedBook()) {
         return StartupResult::Ready;
     }
@@ -259,6 +261,10 @@ void MainWindow::bringToFront() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     try {
+        if (keepOpenForUpload()) {
+            event->ignore();
+            return;
+        }
         flushEditorIntoEntry();
         if (state_.entryModified) askSaveModifiedEntry();
         saveCatalog();

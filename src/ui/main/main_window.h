@@ -10,11 +10,15 @@
 #include "appearance/message_table.h"
 #include "catalog/catalog_file.h"
 #include "catalog/properties/session_rights.h"
+#include "online/server_state.h"
+#include "online/transport.h"
+#include "online/upload/publisher.h"
 #include "shell/command_line.h"
 #include "shell/display_settings.h"
 #include "shell/folders.h"
 #include "shell/start_settings.h"
 #include "ui/app/startup_steps.h"
+#include "ui/login/login_window.h"
 #include "ui/main/main_state.h"
 
 class QAction;
@@ -37,6 +41,9 @@ class ServerPanel;
 struct OnlineSession;
 class Notices;
 class PropertyPanelWidget;
+class ReaderSession;
+class StartingSplash;
+class UploadPanelWidget;
 
 // The main window (TForm1): a thin facade that assembles the area objects (catalog pane,
 // content area) and holds the run's state, folders, message table and captions. Closing it only
@@ -151,6 +158,17 @@ private:
 
     // Each area below keeps its own members here; its code lives in the file named.
     // --- Entry content and properties (main_window_book.cpp) ---
+    // What an added entry holds: the file or "mlmodefile" template, nothing, or the editor's.
+    void storeNewEntryContent(int index);
+    // After "确定" in the property panel: link data, program link and music of the entry.
+    void afterPropertiesApplied();
+    // "属性(&S)": the panel filled from the current entry with what it keeps outside the record.
+    void showPropertyPanel();
+    // "设为默认": the book's default display (or selected) icon for new entries.
+    void setDefaultIcon(bool selectedIcon, int number);
+    void applyAddSettings();
+    std::filesystem::path bookFolder_;
+    DisplaySettings bookDisplay_; // the open book's "booksoftinis" (default icons)
     // --- Menus: text tools, links, import, reader context menu (main_window_menus.cpp) ---
     // --- Server: login, server settings, logout (main_window_online.cpp) ---
 public:
@@ -195,9 +213,61 @@ private:
     QLabel* pointsPanel_ = nullptr;
     std::function<void(const QUrl&)> openUrl_;
     // --- Reader mode and publishing: linked book, upload panel (main_window_reader.cpp) ---
+public:
+    // Reader mode: the open online book (nullptr when none) and what the login window needs.
+    ReaderSession* readerSession() const { return reader_.get(); }
+    LoginWindow::Options readerLoginOptions() const;
+    // A reader login made by the login window: its rights come into force, the catalog loads
+    // and the first entry shows. False when the catalog could not be loaded.
+    bool takeReaderLogin(const online::LoginResult& login);
+    LoginWindow* readerLoginWindow() const { return readerLogin_; }
+    // The author's server for publishing (handed over by the login; tests give their own).
+    void setPublishServer(online::ServerState state, std::unique_ptr<online::FtpConnection> ftp);
+    bool publishServerSet() const { return publishFtp_ != nullptr; }
+    // "保存并上传数据": saves, then publishes off the UI thread under the upload panel. False
+    // when it could not start.
+    bool upalldataClick();
+    bool publishing() const { return publishing_; }
+    UploadPanelWidget* uploadPanel() const { return uploadPanel_; }
+    const online::PublishReport& lastPublishReport() const { return publishReport_; }
+    // "下载更新数据" (reader mode, offline reading allowed): every readable entry ahead of time.
+    void N48Click();
+    // A close while publishing is refused; otherwise the not-uploaded flag follows the book.
+    bool keepOpenForUpload();
+
+signals:
+    void readerCatalogShown();
+    void publishFinished();
+
+private:
+    void wireReader(); // the upload panel and its menu item (constructor)
+    bool startReading();
+    void showReaderEntry(int index);
+    void initReaderMenus();
+    void initPublishMenu();
+    void finishPublish(online::PublishReport& report);
+    void readerStatus(const QString& text);
+
+    // Shared pointers: the types stay incomplete where the window is destroyed.
+    QPointer<StartingSplash> splash_;
+    std::shared_ptr<ReaderSession> reader_;
+    std::unique_ptr<online::FtpConnection> publishFtp_;
+    std::unique_ptr<online::ServerState> publishState_;
+    UploadPanelWidget* uploadPanel_ = nullptr;
+    online::PublishReport publishReport_;
+    bool publishing_ = false;
+    bool readerWired_ = false;
+    // The reader's login window and what it needs (reader mode without a direct login).
+    void showReaderLogin();
+    QPointer<LoginWindow> readerLogin_;
+    std::shared_ptr<LoginAsker> readerAsker_;
+    std::shared_ptr<PasswordStore> readerPasswords_;
+    std::shared_ptr<OnlineSession> readerSession_;
     // --- Pages and links: page link editor, page capture (main_window_pages.cpp) ---
 public:
-    class PageCommands* pageCommands() const { return pageCommands_; }
+    class PageCommands* pageCommands() const {
+        return pageCommands_;
+    }
 
 private:
     void wirePages();
@@ -205,14 +275,3 @@ private:
 };
 
 } // namespace qk::ui
-    // What an added entry holds: the file or "mlmodefile" template, nothing, or the editor's.
-    void storeNewEntryContent(int index);
-    // After "确定" in the property panel: link data, program link and music of the entry.
-    void afterPropertiesApplied();
-    // "属性(&S)": the panel filled from the current entry with what it keeps outside the record.
-    void showPropertyPanel();
-    // "设为默认": the book's default display (or selected) icon for new entries.
-    void setDefaultIcon(bool selectedIcon, int number);
-    void applyAddSettings();
-    std::filesystem::path bookFolder_;
-    DisplaySettings bookDisplay_; // the open book's "booksoftinis" (default icons)

@@ -1,0 +1,330 @@
+// Reader mode of the program against the real local stack: a book is published, then the program
+// is started with "linkbook" + its address + "bendb" and reads it as a reader.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "content_book_fixture.h"
+#include "local_stack.h"
+#include "online/curl_transport.h"
+#include "online/download/reader_options.h"
+#include "online/paths_in_force.h"
+#include "publish_book_fixture.h"
+#include "shell/gbk.h"
+#include "shell/start_settings.h"
+#include "temp_env.h"
+#include "ui/app/qkbook_app.h"
+#include "ui/catalog/catalog_commands.h"
+#include "ui/catalog/catalog_model.h"
+#include "ui/content/text_view.h"
+#include "ui/content/web_page_view.h"
+#include "ui/login/login_window.h"
+#include "ui/main/catalog_pane.h"
+#include "ui/main/content_area.h"
+#include "ui/main/main_window.h"
+#include "ui/reader/reader_session.h"
+#include "ui_test_support.h"
+
+namespace fs = std::filesystem;
+using qk::ui::QkbookApp;
+
+namespace {
+
+const char* kRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Hello reader\\par}";
+
+struct BookFlags {
+    bool directLogin = true;
+    bool askPoints = true;
+    bool offline = false;
+    bool hideUnreadable = false;
+};
+
+class ReaderMode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stack = std::make_unique<qktest::LocalStack>();
+        ASSERT_TRUE(stack->running()) << stack->startError();
+    }
+
+    // Publishes: a rich-text entry, a free PDF, a PDF costing 5 points and one above the
+    // reader's level; the reader account "reader1" (level 5, 5 points) is the preset account.
+    void publish(const BookFlags& flags) {
+        state.paths = qk::online::webpathcl(stack->webHost(), "books/author/", "books/author/");
+        state.userId = "author";
+        state.bookId = "author";
+        state.keys = {9, 77};
+        state.homeFolder = dir.path() / "home";
+        author = std::make_unique<qktest::AuthorBook>(dir.path() / "book", state.keys);
+        const fs::path src = dir.path() / "src";
+        fs::create_directories(src);
+        ASSERT_TRUE(author->addText("text", kRtf, dir.path() / "scratch"));
+        ASSERT_TRUE(author->addFile(
+            "free", contenttest::writePdf(src / "free.pdf", QStringLiteral("free page"))));
+        ASSERT_TRUE(author->addFile(
+            "paid", contenttest::writePdf(src / "paid.pdf", QStringLiteral("paid page")), {}, 0, 0,
+            /*points=*/5));
+        ASSERT_TRUE(author->addFile("secret", src / "free.pdf", {}, /*readLevel=*/9));
+        ASSERT_TRUE(author->save());
+
+        // The book's start settings carry the reader flags.
+        std::string record(qk::StartSettings::kSize, '\0');
+        namespace f = qk::online::startflag;
+        record[f::kDirectLogin] = flags.directLogin ? char(f::kDirectLoginOn) : '\0';
+        record[f::kAskPoints] = flags.askPoints ? 1 : 0;
+        record[f::kOffline] = flags.offline ? 1 : 0;
+        record[f::kHideUnreadable] = flags.hideUnreadable ? 1 : 0;
+        qktest::writeBytes(author->folder / "db" / "upset" / "bookstart1", record);
+
+        auto ftp = qk::online::makeCurlFtpConnection();
+        qk::online::FtpSettings s;
+        s.host = "127.0.0.1";
+        s.port = stack->ftpPort();
+        s.user = stack->cred("ftpuser");
+        s.password = stack->cred("ftppassword");
+        ftp->setSettings(s);
+        pb = author->publishBook(dir.path() / "home", dir.path() / "tmp");
+        pb.params.bookname = qk::gbk::fromUtf8("在线书");
+        pb.params.loginname = "reader1";
+        pb.params.loginpass = "secret123";
+        author->book.notUploaded = true;
+        qk::online::UploadPanel panel;
+        qk::online::Publisher p(*ftp, state, pb, panel);
+        qk::online::PublishReport r = p.upalldata();
+        ASSERT_TRUE(r.status) << r.status.message();
+
+        std::string out;
+        ASSERT_EQ(
+            stack->accountTool({"reader", "add", "--book", stack->book().string(), "--user",
+                                "reader1", "--password-stdin", "--read", "5", "--points", "5"},
+                               "secret123\n", &out),
+            0)
+            << out;
+    }
+
+    std::unique_ptr<QkbookApp> startReader() {
+        QkbookApp::Options options;
+        options.programFile = fs::path(uitest::programPath().toStdString());
+        options.arguments = {QStringLiteral("linkbook") +
+                             QString::fromStdString(stack->bookAddress()) +
+                             QStringLiteral("bendb")};
+        auto app = std::make_unique<QkbookApp>(options);
+        finished = std::make_unique<QSignalSpy>(app.get(), &QkbookApp::finished);
+        started = app->start();
+        return app;
+    }
+
+    bool waitForCatalog(qk::ui::MainWindow* main) {
+        return uitest::waitUntil([main] {
+            return main->readerSession() && main->state().catalogLoaded &&
+                   main->catalogPane()->catalogTree()->model()->rowCount() > 0;
+        });
+    }
+
+    // Selects a top-level entry the way a click does.
+    static void select(qk::ui::MainWindow* main, int row) {
+        QTreeView* tree = main->catalogPane()->catalogTree();
+        tree->setCurrentIndex(tree->model()->index(row, 0));
+    }
+
+    static QString points(qk::ui::MainWindow* main) {
+        auto* label = main->statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Points"));
+        return label ? label->text() : QString();
+    }
+
+    bool closeAndWait(QkbookApp& app) {
+        app.mainWindow()->close();
+        return uitest::waitUntil([&] { return finished->count() > 0; });
+    }
+
+    qktest::TempEnv env;
+    qktest::TempDir dir;
+    std::unique_ptr<qktest::LocalStack> stack;
+    qk::online::ServerState state;
+    std::unique_ptr<qktest::AuthorBook> author;
+    qk::online::PublishBook pb;
+    std::unique_ptr<QSignalSpy> finished;
+    QkbookApp::Start started = QkbookApp::Start::Failed;
+};
+
+TEST_F(ReaderMode, LinkedBookShowsServerCatalogAndEntriesOnDemand) {
+    publish({});
+    uitest::BoxAnswerer answerer(QMessageBox::Yes);
+    auto app = startReader();
+    ASSERT_EQ(started, QkbookApp::Start::Running);
+    qk::ui::MainWindow* main = app->mainWindow();
+    ASSERT_TRUE(waitForCatalog(main));
+
+    // The catalog came from the server, in the "o" scratch folders, with no author tools.
+    QTreeView* tree = main->catalogPane()->catalogTree();
+    ASSERT_EQ(tree->model()->rowCount(), 4);
+    EXPECT_EQ(tree->model()->index(0, 0).data().toString(), QStringLiteral("text"));
+    EXPECT_EQ(tree->model()->index(2, 0).data().toString(), QStringLiteral("paid"));
+    EXPECT_TRUE(main->state().readerMode);
+    EXPECT_EQ(main->book(), nullptr);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("在线书"));
+    EXPECT_EQ(main->folders().tempData.filename(), "webtmpdatao");
+    qk::ui::CatalogCommands* commands = main->catalogPane()->commands();
+    EXPECT_FALSE(commands->toolBar()->isVisible());
+    EXPECT_FALSE(commands->menu()->menuAction()->isVisible());
+    auto* upload = main->findChild<QAction*>(QStringLiteral("UploadAll"));
+    ASSERT_NE(upload, nullptr);
+    EXPECT_FALSE(upload->isVisible());
+    EXPECT_EQ(points(main), QStringLiteral(" 可用积分:5"));
+
+    // The first entry is shown: its rich text was downloaded and unpacked.
+    qk::ui::ContentArea* content = main->contentArea();
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        return qk::gbk::toUtf8(content->textView()->plainText()).find("Hello reader") !=
+               std::string::npos;
+    }));
+    EXPECT_TRUE(answerer.seen().empty());
+
+    // A free PDF shows in the page view.
+    select(main, 1);
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        return content->pageView()->pdfDocument()->status() == QPdfDocument::Status::Ready;
+    }));
+    EXPECT_EQ(content->pageView()->pdfDocument()->pageCount(), 1);
+    EXPECT_EQ(points(main), QStringLiteral(" 可用积分:5"));
+
+    // The paid entry asks first ("28"), then costs its 5 points once.
+    select(main, 2);
+    ASSERT_TRUE(uitest::waitUntil([&] { return points(main) == QStringLiteral(" 可用积分:0"); }));
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text,
+              QStringLiteral("目录:paid 要5个积分\n剩余积分：5\n是否要阅读该目录？"));
+    EXPECT_EQ(main->readerSession()->book().points(), 0);
+    const auto requestsBefore = main->readerSession()->book().requests();
+    select(main, 0);
+    select(main, 2);
+    EXPECT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(main->readerSession()->book().points(), 0);
+    // The copy in the cache is current: shown without asking the server again.
+    EXPECT_EQ(main->readerSession()->book().requests(), requestsBefore);
+
+    // Above the reader's level: refused, nothing downloaded.
+    select(main, 3);
+    EXPECT_EQ(main->readerSession()->book().requests(), requestsBefore);
+
+    if (const char* shots = std::getenv("QK_UI_SCREENSHOT_DIR")) {
+        select(main, 1);
+        QApplication::processEvents();
+        main->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/reader_mode.png"));
+    }
+
+    const fs::path content0 = main->readerSession()->book().contentFolder();
+    EXPECT_TRUE(fs::exists(content0));
+    ASSERT_TRUE(closeAndWait(*app));
+    // The run's downloaded content goes with it.
+    EXPECT_FALSE(fs::exists(content0));
+}
+
+TEST_F(ReaderMode, SettingsOfTheBookApplyDeclineAndHiddenEntries) {
+    BookFlags flags;
+    flags.hideUnreadable = true; // "29"
+    flags.askPoints = true;
+    publish(flags);
+    uitest::BoxAnswerer answerer(QMessageBox::No);
+    auto app = startReader();
+    qk::ui::MainWindow* main = app->mainWindow();
+    ASSERT_TRUE(waitForCatalog(main));
+    const auto& options = main->readerSession()->book().options();
+    EXPECT_TRUE(options.hideUnreadable);
+    EXPECT_TRUE(options.askBeforeCharging);
+    EXPECT_FALSE(options.offlineAllowed);
+    EXPECT_FALSE(options.realtimeUpdate);
+    // The entry above the reader's level is not in the catalog.
+    QTreeView* tree = main->catalogPane()->catalogTree();
+    ASSERT_EQ(tree->model()->rowCount(), 3);
+    // Offline reading is not allowed: no downloading ahead.
+    auto* ahead = main->findChild<QAction*>(QStringLiteral("N48"));
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_FALSE(ahead->isVisible());
+
+    // "No" to the points question: nothing is charged, nothing shown.
+    select(main, 2);
+    ASSERT_TRUE(uitest::waitUntil([&] { return answerer.seen().size() == 1; }));
+    EXPECT_EQ(main->readerSession()->book().points(), 5);
+    EXPECT_EQ(points(main), QStringLiteral(" 可用积分:5"));
+    ASSERT_TRUE(closeAndWait(*app));
+}
+
+TEST_F(ReaderMode, LoginWindowForReadersWithoutDirectLogin) {
+    BookFlags flags;
+    flags.directLogin = false;
+    publish(flags);
+    auto app = startReader();
+    qk::ui::MainWindow* main = app->mainWindow();
+    ASSERT_TRUE(uitest::waitUntil([&] { return main->readerLoginWindow() != nullptr; }));
+    qk::ui::LoginWindow* login = main->readerLoginWindow();
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(login->windowTitle(), QStringLiteral("在线书 V1.0.0.0-登录"));
+    // The preset account fills the boxes.
+    auto* user = login->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    auto* password = login->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    ASSERT_TRUE(user && password);
+    EXPECT_EQ(user->text(), QStringLiteral("reader1"));
+    EXPECT_EQ(password->text(), QStringLiteral("secret123"));
+    EXPECT_FALSE(main->state().catalogLoaded);
+    login->Button1Click();
+    ASSERT_TRUE(waitForCatalog(main));
+    EXPECT_EQ(main->catalogPane()->catalogTree()->model()->rowCount(), 4);
+    EXPECT_EQ(points(main), QStringLiteral(" 可用积分:5"));
+    ASSERT_TRUE(closeAndWait(*app));
+}
+
+TEST_F(ReaderMode, OfflineReadingAfterTheServerStops) {
+    BookFlags flags;
+    flags.offline = true; // "45"
+    publish(flags);
+    {
+        uitest::BoxAnswerer answerer(QMessageBox::Yes);
+        auto app = startReader();
+        qk::ui::MainWindow* main = app->mainWindow();
+        ASSERT_TRUE(waitForCatalog(main));
+        auto* ahead = main->findChild<QAction*>(QStringLiteral("N48"));
+        ASSERT_NE(ahead, nullptr);
+        EXPECT_TRUE(ahead->isVisible());
+        // "下载更新数据": every readable entry goes into the book's working folder.
+        ahead->trigger();
+        ASSERT_TRUE(closeAndWait(*app));
+    }
+    const std::string address = stack->bookAddress();
+    stack.reset();
+    uitest::BoxAnswerer answerer(QMessageBox::Yes);
+    QkbookApp::Options options;
+    options.programFile = fs::path(uitest::programPath().toStdString());
+    options.arguments = {QStringLiteral("linkbook") + QString::fromStdString(address) +
+                         QStringLiteral("bendb")};
+    auto app = std::make_unique<QkbookApp>(options);
+    finished = std::make_unique<QSignalSpy>(app.get(), &QkbookApp::finished);
+    ASSERT_EQ(app->start(), QkbookApp::Start::Running);
+    qk::ui::MainWindow* main = app->mainWindow();
+    ASSERT_TRUE(waitForCatalog(main));
+    EXPECT_TRUE(main->readerSession()->book().workingOffline());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("在线书 离线阅读"));
+    EXPECT_EQ(main->catalogPane()->catalogTree()->model()->rowCount(), 4);
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        return qk::gbk::toUtf8(main->contentArea()->textView()->plainText()).find("Hello reader") !=
+               std::string::npos;
+    }));
+    // Paid while online, read offline without a charge.
+    select(main, 2);
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        return main->contentArea()->pageView()->pdfDocument()->status() ==
+               QPdfDocument::Status::Ready;
+    }));
+    ASSERT_TRUE(closeAndWait(*app));
+}
+
+} // namespace

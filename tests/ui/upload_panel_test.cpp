@@ -1,0 +1,225 @@
+// Publishing the open book from the main window to the real local stack: the upload panel with
+// its lines and progress, the cancel link, and the question at closing when changes wait.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <gtest/gtest.h>
+
+#include "local_stack.h"
+#include "online/curl_transport.h"
+#include "online/paths_in_force.h"
+#include "publish_book_fixture.h"
+#include "shell/ini_file.h"
+#include "temp_env.h"
+#include "ui/app/qkbook_app.h"
+#include "ui/main/main_window.h"
+#include "ui/upload/upload_panel_widget.h"
+#include "ui_test_support.h"
+
+namespace fs = std::filesystem;
+using qk::ui::QkbookApp;
+
+namespace {
+
+class UploadPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        stack = std::make_unique<qktest::LocalStack>();
+        ASSERT_TRUE(stack->running()) << stack->startError();
+    }
+
+    // A book folder of `count` small PDF entries, packed with the account's keys.
+    void makeBook(int count) {
+        author = std::make_unique<qktest::AuthorBook>(dir.path() / "book", keys);
+        for (int i = 0; i < count; ++i) {
+            const fs::path file = dir.path() / "src" / ("doc" + std::to_string(i) + ".pdf");
+            qktest::writeBytes(file, "%PDF-1.4 entry " + std::to_string(i) + "\n%%EOF\n");
+            ASSERT_TRUE(author->addFile("doc" + std::to_string(i), file));
+        }
+        ASSERT_TRUE(author->save());
+        qk::writeinifile(author->folder / "bookkeys.ini", "keys", "dajm",
+                         std::to_string(keys.pack));
+        qk::writeinifile(author->folder / "bookkeys.ini", "keys", "readdajm",
+                         std::to_string(keys.unpack));
+    }
+
+    std::unique_ptr<QkbookApp> startWithBook(bool withServer = true) {
+        QkbookApp::Options options;
+        options.programFile = fs::path(uitest::programPath().toStdString());
+        options.bookFolder = QString::fromStdString(author->folder.string());
+        auto app = std::make_unique<QkbookApp>(options);
+        finished = std::make_unique<QSignalSpy>(app.get(), &QkbookApp::finished);
+        EXPECT_EQ(app->start(), QkbookApp::Start::Running);
+        main = app->mainWindow();
+        EXPECT_NE(main->book(), nullptr);
+        if (!withServer) return app;
+
+        qk::online::ServerState state;
+        state.paths = qk::online::webpathcl(stack->webHost(), "books/author/", "books/author/");
+        state.userId = "author";
+        state.bookId = "author";
+        state.keys = keys;
+        state.homeFolder = dir.path() / "home";
+        auto ftp = qk::online::makeCurlFtpConnection();
+        qk::online::FtpSettings s;
+        s.host = "127.0.0.1";
+        s.port = stack->ftpPort();
+        s.user = stack->cred("ftpuser");
+        s.password = stack->cred("ftppassword");
+        ftp->setSettings(s);
+        main->setPublishServer(state, std::move(ftp));
+        return app;
+    }
+
+    QAction* uploadAction() const {
+        QMenu* file = main->menuBar()->findChild<QMenu*>(QStringLiteral("FileMenu"));
+        return file ? file->findChild<QAction*>(QStringLiteral("UploadAll")) : nullptr;
+    }
+
+    bool publishAndWait() {
+        QSignalSpy done(main, &qk::ui::MainWindow::publishFinished);
+        QAction* upload = uploadAction();
+        if (!upload) return false;
+        upload->trigger();
+        return uitest::waitUntil([&] { return done.count() > 0; }, 60000);
+    }
+
+    int uploadedEntries() const {
+        int n = 0;
+        for (std::size_t i = 0; i < main->book()->tree.size(); ++i)
+            n += main->book()->tree.nodeAt(i)->record().onServer() == 1 ? 1 : 0;
+        return n;
+    }
+
+    qktest::TempEnv env;
+    qktest::TempDir dir;
+    qk::pack::Keys keys{9, 77};
+    std::unique_ptr<qktest::LocalStack> stack;
+    std::unique_ptr<qktest::AuthorBook> author;
+    std::unique_ptr<QSignalSpy> finished;
+    qk::ui::MainWindow* main = nullptr;
+};
+
+TEST_F(UploadPanel, MenuItemPublishesTheOpenBookWithProgress) {
+    makeBook(3);
+    auto app = startWithBook();
+    ASSERT_NE(uploadAction(), nullptr);
+    EXPECT_EQ(uploadAction()->text(), QStringLiteral("保存并上传数据"));
+
+    qk::ui::UploadPanelWidget* panel = main->uploadPanel();
+    ASSERT_NE(panel, nullptr);
+    bool areaDisabledWhileRunning = true;
+    QObject::connect(panel, &qk::ui::UploadPanelWidget::messageShown, panel, [&] {
+        areaDisabledWhileRunning &= !main->centralWidget()->isEnabled() && panel->isVisible();
+    });
+    ASSERT_TRUE(publishAndWait());
+    const auto& report = main->lastPublishReport();
+    ASSERT_TRUE(report.status) << report.status.message();
+    EXPECT_EQ(report.entriesSent, 3u);
+    EXPECT_TRUE(report.catalogSent);
+    EXPECT_EQ(uploadedEntries(), 3);
+    EXPECT_TRUE(fs::exists(stack->book() / "mldata" / "mltreefile.zip"));
+    EXPECT_TRUE(fs::exists(stack->book() / "userlogin" / "qkwebpath.asp"));
+
+    // The panel showed each entry, then the catalog, with the transfer's size and percent.
+    const QStringList& lines = panel->history();
+    EXPECT_TRUE(lines.contains(QStringLiteral("正在上传正文数据...0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("正在上传正文数据...2")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("正在上传目录数据...")));
+    EXPECT_TRUE(panel->sizeText().startsWith(QStringLiteral("文件大小:")))
+        << panel->sizeText().toStdString();
+    EXPECT_EQ(panel->percentText(), QStringLiteral("已上传:100%"));
+    EXPECT_TRUE(areaDisabledWhileRunning);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(main->centralWidget()->isEnabled());
+    EXPECT_FALSE(main->book()->notUploaded);
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        main->close();
+        return finished->count() > 0;
+    }));
+}
+
+TEST_F(UploadPanel, CancelStopsBeforeTheNextEntryAndTheNextRunSendsTheRest) {
+    makeBook(12);
+    auto app = startWithBook();
+    qk::ui::UploadPanelWidget* panel = main->uploadPanel();
+    int entryLines = 0;
+    auto cancelAtSecond = QObject::connect(
+        panel, &qk::ui::UploadPanelWidget::messageShown, panel, [&](const QString& text) {
+            if (!text.startsWith(QStringLiteral("正在上传正文数据..."))) return;
+            if (++entryLines == 2) panel->cancelClick();
+        });
+    ASSERT_TRUE(publishAndWait());
+    EXPECT_EQ(main->lastPublishReport().entriesSent, 2u);
+    EXPECT_EQ(uploadedEntries(), 2);
+    // What was sent is on the server with a catalog that names it.
+    EXPECT_TRUE(main->lastPublishReport().catalogSent);
+    EXPECT_FALSE(panel->history().contains(QStringLiteral("正在上传正文数据...2")));
+    EXPECT_TRUE(main->centralWidget()->isEnabled());
+    QObject::disconnect(cancelAtSecond);
+
+    // The next run starts over without the cancel and sends only what is missing.
+    ASSERT_TRUE(publishAndWait());
+    ASSERT_TRUE(main->lastPublishReport().status) << main->lastPublishReport().status.message();
+    EXPECT_EQ(main->lastPublishReport().entriesSent, 10u);
+    EXPECT_EQ(uploadedEntries(), 12);
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        main->close();
+        return finished->count() > 0;
+    }));
+}
+
+TEST_F(UploadPanel, ClosingWithChangesNotUploadedAsksAndYesPublishesFirst) {
+    makeBook(2);
+    auto app = startWithBook();
+    ASSERT_TRUE(publishAndWait());
+    ASSERT_FALSE(main->book()->notUploaded);
+
+    // An edit waits for the upload: the close asks, Yes keeps the window and publishes.
+    main->book()->markChanged();
+    QSignalSpy done(main, &qk::ui::MainWindow::publishFinished);
+    {
+        uitest::BoxAnswerer answerer(QMessageBox::Yes);
+        main->close();
+        ASSERT_EQ(answerer.seen().size(), 1u);
+        EXPECT_EQ(answerer.seen()[0].text, QStringLiteral("修改的内容还没有上传，是否上传？"));
+        EXPECT_TRUE(main->isVisible());
+        // A close while the upload runs is refused without a question.
+        if (main->publishing()) {
+            main->close();
+            EXPECT_TRUE(main->isVisible());
+            EXPECT_EQ(answerer.seen().size(), 1u);
+        }
+        ASSERT_TRUE(uitest::waitUntil([&] { return done.count() > 0; }, 60000));
+    }
+    EXPECT_FALSE(main->book()->notUploaded);
+
+    // Another edit, and No: the catalog is saved, the flag cleared, the program ends.
+    main->book()->markChanged();
+    uitest::BoxAnswerer answerer(QMessageBox::No);
+    main->close();
+    ASSERT_TRUE(uitest::waitUntil([&] { return finished->count() > 0; }));
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, QStringLiteral("修改的内容还没有上传，是否上传？"));
+}
+
+TEST_F(UploadPanel, WithoutAServerNothingIsSent) {
+    makeBook(1);
+    auto app = startWithBook(/*withServer=*/false);
+    ASSERT_NE(uploadAction(), nullptr);
+    uitest::BoxAnswerer answerer;
+    uploadAction()->trigger();
+    EXPECT_FALSE(main->publishing());
+    ASSERT_EQ(answerer.seen().size(), 1u);
+    EXPECT_EQ(answerer.seen()[0].text, QStringLiteral("没有登录到服务器，不能上传数据!"));
+    EXPECT_EQ(main->book()->tree.nodeAt(0)->record().onServer(), 0);
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        main->close();
+        return finished->count() > 0;
+    }));
+}
+
+} // namespace

@@ -132,20 +132,23 @@ void openAuthorBook(MainWindow& w, const OnlineSession& s) {
         w.openBookFolder(working);
 }
 
+// Runs the event loop (no user input) while `busy` holds, at most `ms`.
+void waitWhile(const std::function<bool()>& busy, int ms) {
+    QDeadlineTimer deadline(ms);
+    while (busy() && !deadline.hasExpired()) {
+        QEventLoop pause;
+        QTimer::singleShot(kEndPollMs, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 void settleLogin(QPointer<LoginWindow> login) {
     login->setProperty(kEndingProperty, true);
-    auto waitFor = [&login](int ms) {
-        QDeadlineTimer deadline(ms);
-        while (login && login->busy() && !deadline.hasExpired()) {
-            QEventLoop pause;
-            QTimer::singleShot(kEndPollMs, &pause, &QEventLoop::quit);
-            pause.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-    };
-    waitFor(kLoginSettleMs);
-    if (!login || !login->busy()) return;
+    auto running = [&login] { return login && login->busy(); };
+    waitWhile(running, kLoginSettleMs);
+    if (!running()) return;
     login->cancelLogin();
-    waitFor(kLoginStopMs);
+    waitWhile(running, kLoginStopMs);
 }
 
 QLabel* statusPanel(QStatusBar* bar, const char* name, int index) {
@@ -319,7 +322,16 @@ void MainWindow::logoutAtEnd() {
     // meanwhile is logged out below.
     if (login_) settleLogin(login_);
     if (!session_ || !session_->http) return;
-    if (serverPanel_) serverPanel_->hide();
+    if (serverPanel_) {
+        // A confirming procedure still running uses the session's clients: it is stopped first.
+        serverPanel_->hide();
+        if (serverPanel_->busy()) {
+            session_->http->control().cancel();
+            if (session_->work) session_->work->control().cancel();
+            const std::shared_ptr<ServerPanel> panel = serverPanel_;
+            waitWhile([&panel] { return panel->busy(); }, kLoginStopMs);
+        }
+    }
     session_->http->control().clearCancel();
     session_->http->setTimeoutMs(kLogoutConnectMs, kLogoutTotalMs);
     session_->logout();
@@ -335,6 +347,20 @@ void MainWindow::Button3Click() {
         openUrl_(url);
     else
         QDesktopServices::openUrl(url);
+}
+
+bool MainWindow::openLinkedBook() {
+    // Opening an online book comes with the download work. Until then the start goes on.
+    return false;
+}
+
+bool MainWindow::askUploadPendingChanges() {
+    // Comes with the upload work ("修改的内容还没有上传，是否上传？").
+    return false;
+}
+
+void MainWindow::closeStartingSplash() {
+    // The "starting" splash comes with opening an online book.
 }
 
 void MainWindow::linkclosewz() {

@@ -15,6 +15,7 @@
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
+#include "shell/settings_files.h"
 #include "store/content_store.h"
 #include "store/data_file.h"
 #include "ui/app/gbk_text.h"
@@ -340,6 +341,13 @@ void ContentArea::openBook(ContentBook book) {
     levels.print = book_.rights.printLevel;
     dispatcher_->setUserLevels(levels);
     tracker_.setSaveWithoutAsking(book_.saveWithoutAsking);
+    // The breadcrumb and the title line follow the book's own settings.
+    if (!book_.folders.working.empty()) {
+        setEntryBarSettings(
+            entryBarSettings(readsoftinis(displaySettingsFile(book_.folders.working))));
+        text_->setTitleSettings(
+            readTitleLineSettings(settingsfiles::setinifile(book_.folders.working)));
+    }
     if (!viewersDetected_) detectViewers();
     const fs::path office = officeProgram();
     converter_ = std::make_unique<OfficeConverter>(office, book_.programTemp / "lo-profile",
@@ -480,17 +488,23 @@ void ContentArea::showUnreadable(const std::string& why) {
     enableCatalog();
 }
 
+void ContentArea::setEntryBarSettings(EntryBarSettings s) {
+    entryBar_ = s;
+    if (current_ >= 0) updateBreadcrumb(current_);
+}
+
 void ContentArea::updateBreadcrumb(int index) {
-    // `gettreeml`: the entry in bt5, up to four ancestors before it.
+    // `gettreeml`: the entry in bt5, up to four ancestors before it when the book asks for them.
     for (auto* c : crumbs_)
         c->setVisible(false);
     for (auto* a : arrows_)
         a->setVisible(false);
     const catalog::CatalogNode* n = node(index);
-    if (!n) return;
+    if (!n || entryBar_.hidden) return;
     QLabel* last = crumbs_[4];
     last->setText(fromGbk(n->name()));
     last->setVisible(true);
+    if (!entryBar_.showAncestors) return;
     const catalog::CatalogNode* p = n->parent();
     for (int slot = 3; p && slot >= 4 - kBreadcrumbAncestors; --slot, p = p->parent()) {
         QLabel* c = crumbs_[static_cast<std::size_t>(slot)];

@@ -13,6 +13,7 @@
 #include "store/entry_save.h"
 #include "ui/change/asker.h"
 #include "ui/change/entry_change_tracker.h"
+#include "ui/content/entry_bar_settings.h"
 #include "ui/content/entry_content_loader.h"
 #include "view/display_dispatcher.h"
 #include "view/link_history.h"
@@ -108,6 +109,9 @@ public:
     }
     void setDeferredMessagePoster(std::function<void(int)> f) { postMessage_ = std::move(f); }
     void setMessageText(std::function<std::string(int)> f) { messageText_ = std::move(f); }
+    // The current-entry bar's settings; openBook() reads them from the book folder.
+    void setEntryBarSettings(EntryBarSettings s);
+    const EntryBarSettings& entryBar() const { return entryBar_; }
 
     // Views and state for the main window and tests.
     RichTextView* textView() const { return text_; }
@@ -184,6 +188,7 @@ private:
     std::function<std::string(int)> messageText_;
 
     QWidget* titleBar_ = nullptr; // Panel13
+    EntryBarSettings entryBar_;
     std::array<QLabel*, 5> crumbs_{};
     std::array<QLabel*, 4> arrows_{};
     std::array<QToolButton*, 5> picButtons_{};

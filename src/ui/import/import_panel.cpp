@@ -18,8 +18,12 @@ namespace fs = std::filesystem;
 
 ImportPanel::ImportPanel(Hooks hooks, ImportProgressPanel* progress, QWidget* workArea,
                          QWidget* parent)
-    : QWidget(parent), hooks_(std::move(hooks)), progress_(progress), workArea_(workArea) {
+    : QFrame(parent), hooks_(std::move(hooks)), progress_(progress), workArea_(workArea) {
     setObjectName("Panel33");
+    // It stands in front of the work area, so it paints its own background.
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("导入为当前目录的"), this);
     heading->setObjectName("Label28");
@@ -128,65 +132,66 @@ void ImportPanel::chooseFolder() {
     importFolder(folder);
 }
 
-import::ImportOutcome ImportPanel::importFiles(const QStringList& files){
+import::ImportOutcome ImportPanel::importFiles(const QStringList& files) {
     std::vector<fs::path> paths;
-for (const QString& f : files)
-    paths.emplace_back(f.toStdString());
-const catalog::AddMode mode = placement();
-return run(false, [&](import::Importer& im, catalog::CatalogNode* current) {
-    return im.importFiles(paths, mode, current);
-});
-} // namespace qk::ui
+    for (const QString& f : files)
+        paths.emplace_back(f.toStdString());
+    const catalog::AddMode mode = placement();
+    return run(false, [&](import::Importer& im, catalog::CatalogNode* current) {
+        return im.importFiles(paths, mode, current);
+    });
+}
 
-import::ImportOutcome ImportPanel::importFolder(const QString& folder){
+import::ImportOutcome ImportPanel::importFolder(const QString& folder) {
     const std::string types = typeList();
-// The folder import adds after the current entry, whatever the placement says.
-return run(true, [&](import::Importer& im, catalog::CatalogNode* current) {
-    return im.importFolder(fs::path(folder.toStdString()), catalog::AddMode::after, current, types);
-});
+    // The folder import adds after the current entry, whatever the placement says.
+    return run(true, [&](import::Importer& im, catalog::CatalogNode* current) {
+        return im.importFolder(fs::path(folder.toStdString()), catalog::AddMode::after, current,
+                               types);
+    });
 }
 
 import::ImportOutcome ImportPanel::run(
     bool folderImport,
-    const std::function<import::ImportOutcome(import::Importer&, catalog::CatalogNode*)>& fn){
+    const std::function<import::ImportOutcome(import::Importer&, catalog::CatalogNode*)>& fn) {
     import::ImportOutcome out;
-catalog::CatalogBook* book = hooks_.book ? hooks_.book() : nullptr;
-if (!book || running_) return out;
-running_ = true;
-import::ImportSettings settings = hooks_.settings();
-settings.noLinkProcessing = noLinks_->isChecked();
-import::Importer importer(*book, settings);
-progress_->resetCancel();
-progress_->setCancelShown(folderImport);
-progress_->setCaption(folderImport ? QString::fromUtf8(import::kWorkingCaption)
-                                   : QStringLiteral("文件："));
-progress_->show();
-progress_->raise();
-if (workArea_) workArea_->setEnabled(false);
-QApplication::setOverrideCursor(Qt::WaitCursor);
-importer.setCancelFlag(progress_->cancelFlag());
-importer.setProgress([&](const import::ImportProgress& p) {
-    if (!p.file.empty()) {
-        const std::string text =
-            p.folderImport
-                ? import::folderCaption(p.current ? book->tree.indexOf(p.current) : 0, p.file)
-                : import::fileCaption(p.file);
-        progress_->setCaption(QString::fromStdString(text));
-    }
-    // The window stays responsive between entries; "取消" is read here.
-    QApplication::processEvents(QEventLoop::AllEvents);
-});
-out = fn(importer, hooks_.currentEntry ? hooks_.currentEntry() : nullptr);
-importer.finish();
-QApplication::restoreOverrideCursor();
-if (workArea_) workArea_->setEnabled(true);
-progress_->hide();
-running_ = false;
-if (out.catalogFull)
-    showMessageBox(this, QApplication::applicationDisplayName(),
-                   QString::fromStdString(out.message));
-if (hooks_.onFinished) hooks_.onFinished(out);
-return out;
+    catalog::CatalogBook* book = hooks_.book ? hooks_.book() : nullptr;
+    if (!book || running_) return out;
+    running_ = true;
+    import::ImportSettings settings = hooks_.settings();
+    settings.noLinkProcessing = noLinks_->isChecked();
+    import::Importer importer(*book, settings);
+    progress_->resetCancel();
+    progress_->setCancelShown(folderImport);
+    progress_->setCaption(folderImport ? QString::fromUtf8(import::kWorkingCaption)
+                                       : QStringLiteral("文件："));
+    progress_->show();
+    progress_->raise();
+    if (workArea_) workArea_->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    importer.setCancelFlag(progress_->cancelFlag());
+    importer.setProgress([&](const import::ImportProgress& p) {
+        if (!p.file.empty()) {
+            const std::string text =
+                p.folderImport
+                    ? import::folderCaption(p.current ? book->tree.indexOf(p.current) : 0, p.file)
+                    : import::fileCaption(p.file);
+            progress_->setCaption(QString::fromStdString(text));
+        }
+        // The window stays responsive between entries; "取消" is read here.
+        QApplication::processEvents(QEventLoop::AllEvents);
+    });
+    out = fn(importer, hooks_.currentEntry ? hooks_.currentEntry() : nullptr);
+    importer.finish();
+    QApplication::restoreOverrideCursor();
+    if (workArea_) workArea_->setEnabled(true);
+    progress_->hide();
+    running_ = false;
+    if (out.catalogFull)
+        showMessageBox(this, QApplication::applicationDisplayName(),
+                       QString::fromStdString(out.message));
+    if (hooks_.onFinished) hooks_.onFinished(out);
+    return out;
 }
 
 } // namespace qk::ui

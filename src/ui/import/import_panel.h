@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QRadioButton>
 #include <QWidget>
 #include <filesystem>
@@ -19,7 +20,7 @@ namespace qk::ui {
 
 class ImportProgressPanel;
 
-class ImportPanel : public QWidget {
+class ImportPanel : public QFrame {
 public:
     struct Hooks {
         std::function<catalog::CatalogBook*()> book;         // the open book (nullptr: none)

@@ -8,6 +8,7 @@ ImportProgressPanel::ImportProgressPanel(QWidget* parent)
     : QFrame(parent), caption_(new QLabel(this)), cancel_(new QPushButton(this)) {
     setObjectName("Panel36");
     setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
     caption_->setObjectName("Panel36Caption");
     caption_->setTextFormat(Qt::PlainText);
     cancel_->setObjectName("Label1");

@@ -57,6 +57,7 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     notices_ = std::make_unique<Notices>(messages_, this);
     buildWindow();
     wireCatalog();
+    wireMenus();
     wireReader();
     wirePages();
     // After a reported error the work area takes input again.

@@ -21,9 +21,16 @@
 #include "ui/login/login_window.h"
 #include "ui/main/main_state.h"
 
+namespace qk::import {
+struct ImportOutcome;
+}
+
+class QAction;
 class QAction;
 class QLabel;
 class QMenu;
+class QPoint;
+class QToolBar;
 class QShortcut;
 class QSessionManager;
 class QSplitter;
@@ -34,6 +41,8 @@ namespace qk::ui {
 class CatalogPane;
 class ContentArea;
 class DropWindow;
+class ImportPanel;
+class ImportProgressPanel;
 class LoginAsker;
 class LoginWindow;
 class PasswordStore;
@@ -41,6 +50,8 @@ class ServerPanel;
 struct OnlineSession;
 class Notices;
 class PropertyPanelWidget;
+class TextFormatTools;
+class TextLinkController;
 class ReaderSession;
 class StartingSplash;
 class UploadPanelWidget;
@@ -170,6 +181,44 @@ private:
     std::filesystem::path bookFolder_;
     DisplaySettings bookDisplay_; // the open book's "booksoftinis" (default icons)
     // --- Menus: text tools, links, import, reader context menu (main_window_menus.cpp) ---
+public:
+    // The text commands, `Panel20`, `Panel33`, `Panel36` and `PopupMenu2`.
+    TextFormatTools* textTools() const { return textTools_; }
+    QToolBar* textToolBar() const { return textToolBar_; }
+    ImportPanel* importPanel() const { return importPanel_; }
+    ImportProgressPanel* importProgressPanel() const { return importProgress_; }
+    QMenu* textContextMenu() const { return textContextMenu_; }
+    // Enables the text commands for the view in front and the run's mode.
+    void updateTextTools();
+    // `N59Click` / `SpeedButton44Click`: the batch import panel in front.
+    void showImportPanel();
+    // `N131Click`: the shown text entry becomes a page; false when it could not be stored.
+    bool convertTextToPage(int index);
+    // `N132Click` after its question: every text entry becomes a page.
+    void convertAllTextToPages();
+
+private:
+    void wireMenus(); // the menus, tool bars and context menus of this area (constructor)
+    void wireTextTools();
+    void wireImport();
+    void wireContextMenus();
+    void afterImport(const import::ImportOutcome& outcome);
+    TextLinkController* textLinks(); // found, or made once for the text view
+    QAction* forwardedLinkAction(const char* name, const char* caption);
+    void showTextContextMenu(const QPoint& pos);
+    void showCatalogReaderMenu(const QPoint& pos);
+    TextFormatTools* textTools_ = nullptr;
+    QToolBar* textToolBar_ = nullptr;
+    QMenu* textContextMenu_ = nullptr;
+    QMenu* catalogReaderMenu_ = nullptr;
+    ImportPanel* importPanel_ = nullptr;
+    ImportProgressPanel* importProgress_ = nullptr;
+    QAction* importAction_ = nullptr;
+    QAction* wordWrapAction_ = nullptr;
+    QList<QAction*> textEditActions_; // need an editable text view in front
+    QList<QAction*> textReadActions_; // the font, for readers too
+    QList<QAction*> textZoomActions_; // rich-text entries only
+    QPointer<TextLinkController> linkController_;
     // --- Server: login, server settings, logout (main_window_online.cpp) ---
 public:
     // Start with the login window (the program's own start); without it the author works on

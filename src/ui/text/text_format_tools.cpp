@@ -107,7 +107,8 @@ TextFormatTools::TextFormatTools(QTextEdit* edit, QObject* parent) : QObject(par
                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
             emit convertAllToPages();
     });
-    connect(addAction("datazl", "datazl"), &QAction::triggered, this, &TextFormatTools::tidyText);
+    connect(addAction("datazl", texttools::kTidy), &QAction::triggered, this,
+            &TextFormatTools::tidyText);
 }
 
 TextFormatTools::~TextFormatTools() = default;

@@ -16,6 +16,7 @@ inline constexpr const char* kZoomIn = "放大字体";
 inline constexpr const char* kZoomOut = "缩小字体";
 inline constexpr const char* kCurrentToPage = "当前文本文档->网页格式";
 inline constexpr const char* kAllToPage = "所有文本文档->网页格式";
+inline constexpr const char* kTidy = "整理文本格式";
 inline constexpr const char* kAllToPageQuestion = "是否确定要全部文本格式转换成网页格式吗？";
 
 // The paragraph dialog `TForm3`.

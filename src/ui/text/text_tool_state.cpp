@@ -1,0 +1,14 @@
+#include "ui/text/text_tool_state.h"
+
+namespace qk::ui {
+
+TextToolAvailability textToolAvailability(const TextToolContext& c) {
+    TextToolAvailability a;
+    if (!c.bookOpen || !c.textShown) return a;
+    a.edit = !c.readOnly && !c.readerMode && !c.browseOnly;
+    a.font = a.edit || c.readerMode || c.browseOnly;
+    a.zoom = c.kind == 0;
+    return a;
+}
+
+} // namespace qk::ui

@@ -349,20 +349,6 @@ void MainWindow::Button3Click() {
         QDesktopServices::openUrl(url);
 }
 
-bool MainWindow::openLinkedBook() {
-    // Opening an online book comes with the download work. Until then the start goes on.
-    return false;
-}
-
-bool MainWindow::askUploadPendingChanges() {
-    // Comes with the upload work ("修改的内容还没有上传，是否上传？").
-    return false;
-}
-
-void MainWindow::closeStartingSplash() {
-    // The "starting" splash comes with opening an online book.
-}
-
 void MainWindow::linkclosewz() {
     // Web-page associations changed during the run come with the external viewers work.
 }

@@ -217,9 +217,12 @@ TEST_F(ReaderMode, LinkedBookShowsServerCatalogAndEntriesOnDemand) {
     EXPECT_EQ(main->readerSession()->book().requests(), requestsBefore);
 
     if (const char* shots = std::getenv("QK_UI_SCREENSHOT_DIR")) {
-        select(main, 1);
-        QApplication::processEvents();
-        main->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/reader_mode.png"));
+        const QString folder = QString::fromLocal8Bit(shots);
+        for (int row : {0, 1}) {
+            select(main, row);
+            uitest::waitUntil([] { return false; }, 1500); // let the page paint
+            main->grab().save(folder + QStringLiteral("/reader_mode_%1.png").arg(row));
+        }
     }
 
     const fs::path content0 = main->readerSession()->book().contentFolder();

@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "catalog/catalog_file.h"
+#include "online/curl_transport.h"
 #include "shell/gbk.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/message_box.h"
@@ -35,6 +36,9 @@ namespace qk::ui {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Progress lines on the status bar go after this long.
+constexpr int kProgressLineMs = 3000;
 
 QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -146,10 +150,16 @@ bool MainWindow::takeReaderLogin(const online::LoginResult& login) {
 }
 
 void MainWindow::readerStatus(const QString& text) {
+    // The points line has its own panel.
+    if (text.startsWith(readertexts::pointsPanel(0).chopped(1))) {
+        if (auto* points = statusBar()->findChild<QLabel*>(QStringLiteral("StatusBar1Points")))
+            points->setText(text);
+        return;
+    }
     if (splash_ && splash_->isVisible())
         splash_->setText(text);
     else
-        statusBar()->showMessage(text);
+        statusBar()->showMessage(text, kProgressLineMs);
 }
 
 void MainWindow::closeStartingSplash() {
@@ -238,6 +248,8 @@ bool MainWindow::startReading() {
             }
     }
     if (first >= 0) showReaderEntry(first);
+    // The loading lines are done with.
+    statusBar()->clearMessage();
     emit readerCatalogShown();
     return loaded.ok();
 }
@@ -331,6 +343,15 @@ void MainWindow::initPublishMenu() {
 
 bool MainWindow::upalldataClick() {
     if (publishing_) return false;
+    // The author's login names the server: publishing gets a connection of its own to it.
+    if (!publishFtp_) {
+        const OnlineSession* s = onlineSession();
+        if (s && s->mode == online::LoginMode::author && s->work && !s->state.paths.empty()) {
+            auto ftp = online::makeCurlFtpConnection();
+            ftp->setSettings(s->work->settings());
+            setPublishServer(s->state, std::move(ftp));
+        }
+    }
     if (!book_ || !publishFtp_ || !publishState_) {
         notices_->mymessage(readertexts::noServer());
         return false;

@@ -283,6 +283,55 @@ TEST(PageCommands, PageBecomesAPictureTileByTile) {
         img.save(QString::fromUtf8(dir) + QStringLiteral("/page-picture.png"));
 }
 
+TEST(PageCommands, GifNamesOfAPageBecomeJpg) {
+    qktest::TempEnv env;
+    TestBook book;
+    const int entry = book.addEmpty("图片页", 10);
+    // Stored pages are named after their entry, their pictures in "<id>.files".
+    const std::string id = book.record(entry).entryId();
+    const fs::path src = book.root() / "pages";
+    const fs::path page = pagetest::writePage(
+        src, id, "<p>图片页</p><img id=\"i\" src=\"" + id + ".files/aqk1.gif\">");
+    const fs::path files = src / (id + ".files");
+    fs::create_directories(files);
+    contenttest::writePng(files / "aqk1.gif", 40, 30); // the engine goes by content
+    qk::fileutil::writeFileAtomic(files / "qkimagelist.txt", "aqk1.gif\r\n");
+    PageRig rig(book);
+    QWebEngineView* web = rig.a.web();
+    ASSERT_TRUE(rig.a.show(entry));
+    const int stored = rig.a.area.displaysFinished();
+    ASSERT_TRUE(rig.a.area.storeFileAsContent(page, 10, files));
+    ASSERT_TRUE(contenttest::waitForDisplays(rig.a.area, stored + 1, 60000));
+    ASSERT_TRUE(pagetest::waitForPageText(web, U("图片页")));
+
+    const int before = rig.a.area.displaysFinished();
+    ASSERT_TRUE(rig.commands->N36Click())
+        << (rig.messages.empty() ? "" : rig.messages[0].toStdString());
+    ASSERT_TRUE(contenttest::waitForDisplays(rig.a.area, before + 1, 60000));
+    const fs::path shown = rig.a.area.dispatcher().displayedFile();
+    fs::path folder = shown;
+    folder.replace_extension(".files");
+    EXPECT_TRUE(fs::exists(folder / "aqk1.jpg"));
+    EXPECT_FALSE(fs::exists(folder / "aqk1.gif"));
+    EXPECT_NE(readAll(shown).find("aqk1.jpg"), std::string::npos);
+    EXPECT_EQ(readAll(folder / "qkimagelist.txt").find("aqk1.gif"), std::string::npos);
+    ASSERT_TRUE(uitest::waitUntil(
+        [&] {
+            return runJs(web, QStringLiteral("(function(){var i=document.getElementById('i');"
+                                             "return i&&i.complete&&/aqk1\\.jpg$/.test(i.src)?"
+                                             "i.naturalWidth:0;})()"))
+                       .toInt() == 40;
+        },
+        20000));
+    // The stored entry holds the renamed picture: a fresh copy from the data file has it too.
+    fs::remove_all(folder);
+    fs::remove(shown);
+    const int again = rig.a.area.displaysFinished();
+    rig.a.area.showEntry(entry);
+    ASSERT_TRUE(contenttest::waitForDisplays(rig.a.area, again + 1, 60000));
+    EXPECT_TRUE(fs::exists(folder / "aqk1.jpg"));
+}
+
 TEST(PageCommands, MainWindowHasThePageMenu) {
     qktest::TempEnv env;
     qk::ui::MainWindow window(nullptr);
@@ -291,7 +340,8 @@ TEST(PageCommands, MainWindowHasThePageMenu) {
     QStringList names;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) names << a->objectName();
-    EXPECT_EQ(names, (QStringList{"B1", "QJ", "ColorButton5", "N166", "N187", "N186", "N195"}));
+    EXPECT_EQ(names,
+              (QStringList{"B1", "QJ", "ColorButton5", "N166", "N187", "N186", "N195", "N36"}));
     EXPECT_EQ(window.pageCommands()->action("N195")->text(), U("当前网页转换成图片"));
 }
 

@@ -724,7 +724,8 @@ bool ContentArea::savedata() {
     return true;
 }
 
-bool ContentArea::storeFileAsContent(const fs::path& file, std::uint8_t kind) {
+bool ContentArea::storeFileAsContent(const fs::path& file, std::uint8_t kind,
+                                     const fs::path& resourceFolder) {
     catalog::CatalogNode* n = node(current_);
     if (!n || !book_.book) return false;
     std::string why;
@@ -739,8 +740,8 @@ bool ContentArea::storeFileAsContent(const fs::path& file, std::uint8_t kind) {
     store::OtherFileOptions options;
     options.mode = store::kSaveFromBook;
     options.kind = kind;
-    const store::OtherFileOutcome out =
-        store::saveotherfile(file, {}, n->record(), currentEntry_, flags, ctx, options);
+    const store::OtherFileOutcome out = store::saveotherfile(
+        file, resourceFolder, n->record(), currentEntry_, flags, ctx, options);
     if (!out.save.ok()) {
         asker_->inform(
             content_texts::saveFailed(QString::fromStdString(out.save.status.message())));

@@ -75,9 +75,11 @@ public:
     // `contentchange`: takes back design-mode page edits.
     void flush();
     bool isModified() const { return tracker_.modified(); }
-    // `saveotherfile` mode 0 for the shown entry: `file` (no resource folder) becomes its
-    // content of `kind`; then the entry is shown again. False, after a message, on failure.
-    bool storeFileAsContent(const std::filesystem::path& file, std::uint8_t kind);
+    // `saveotherfile` mode 0 for the shown entry: `file` (with its resource folder, when one
+    // is given) becomes its content of `kind`; then the entry is shown again. False, after a
+    // message, on failure.
+    bool storeFileAsContent(const std::filesystem::path& file, std::uint8_t kind,
+                            const std::filesystem::path& resourceFolder = {});
     // `ColorButton3Click` ("确认修改").
     bool confirmEdit();
     // `savedata` from the text view (or the page saver when the page view is active).

@@ -42,6 +42,7 @@ inline constexpr const char* kSiblingLinks = "生成同级目录链接";        
 inline constexpr const char* kParentLinks = "生成目录链接到父目录";            // N187
 inline constexpr const char* kEmptyParentLinks = "生成所有空目录的子目录链接"; // N186
 inline constexpr const char* kPageToPicture = "当前网页转换成图片";            // N195
+inline constexpr const char* kGifNamesToJpg = "当前目录网页gif后缀整理成jpg";  // N36
 inline constexpr const char* kBack = "后退(&B)";                               // B1
 inline constexpr const char* kForward = "前进(&F)";                            // QJ
 

@@ -11,6 +11,7 @@
 #include "ui/links/page_link_editor.h"
 #include "ui/links/tree_link_catalog.h"
 #include "view/content_kind.h"
+#include "view/localise/gif_names.h"
 #include "view/localise/page_picture.h"
 
 namespace qk::ui {
@@ -41,6 +42,7 @@ PageCommands::PageCommands(ContentArea* area, Hooks hooks, QObject* parent)
          [this] { createmllink(view::CatalogLinkMode::ToParentAndShow); }},
         {"N186", linktexts::kEmptyParentLinks, [this] { createAllEmptyParentLinks(); }},
         {"N195", linktexts::kPageToPicture, [this] { N195Click(); }},
+        {"N36", linktexts::kGifNamesToJpg, [this] { N36Click(); }},
     };
     for (const auto& r : rows) {
         auto* a = new QAction(tr8(r.text), this);
@@ -166,6 +168,26 @@ bool PageCommands::N195Click() {
     if (!fs::is_regular_file(picture, ec)) return false;
     const int kind = view::getistxt(picture.filename().string());
     return area_->storeFileAsContent(picture, static_cast<std::uint8_t>(kind));
+}
+
+bool PageCommands::N36Click() {
+    catalog::CatalogBook* book = hooks_.book ? hooks_.book() : nullptr;
+    catalog::CatalogNode* node = hooks_.currentEntry ? hooks_.currentEntry() : nullptr;
+    if (!book || !node || node->record().contentKind() != view::kind::Html || !pageShown())
+        return false;
+    const fs::path page = area_->dispatcher().displayedFile();
+    fs::path resources = page;
+    resources.replace_extension(".files");
+    std::error_code ec;
+    if (page.empty() || !fs::is_regular_file(page, ec) ||
+        !fs::is_regular_file(resources / "qkimagelist.txt", ec))
+        return false;
+    const view::localise::GifRenameResult r = view::localise::gifnamestojpg(page);
+    if (!r.status) {
+        say(QString::fromStdString(r.status.message()));
+        return false;
+    }
+    return area_->storeFileAsContent(page, view::kind::Html, resources);
 }
 
 } // namespace qk::ui

@@ -24,7 +24,8 @@ class PageLinkEditor;
 
 // The page commands of the main window: the page link editor (`ColorButton5` "目录链接",
 // `Panel37`), the catalog link pages (`N166`, `N187`, `N186`), the page turned into a picture
-// (`N195`) and back and forward over the entries reached through links (`B1`, `QJ`).
+// (`N195`), GIF names of a page's pictures made JPG (`N36`) and back and forward over the entries
+// reached through links (`B1`, `QJ`).
 class PageCommands : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +54,8 @@ public:
     bool createAllEmptyParentLinks();
     // `N195Click` "当前网页转换成图片".
     bool N195Click();
+    // `N36Click` "当前目录网页gif后缀整理成jpg".
+    bool N36Click();
 
     // What the last command reported (UTF-8), for the tests.
     const QString& lastMessage() const { return lastMessage_; }

@@ -88,8 +88,8 @@ void MainWindow::wirePages() {
     content_->textView()->installEventFilter(new TextLinkWatcher(followTextLinks, this));
 
     QMenu* menu = menuNamed(QStringLiteral("PageMenu"), QStringLiteral("网页(&W)"));
-    const char* order[] = {"B1",   "QJ",   nullptr, "ColorButton5", nullptr,
-                           "N166", "N187", "N186",  nullptr,        "N195"};
+    const char* order[] = {"B1",   "QJ",   nullptr, "ColorButton5", nullptr, "N166",
+                           "N187", "N186", nullptr, "N195",         "N36"};
     for (const char* name : order) {
         if (!name)
             menu->addSeparator();
@@ -98,7 +98,7 @@ void MainWindow::wirePages() {
     }
     connect(menu, &QMenu::aboutToShow, this, [this] {
         const bool author = book_ && !state_.readerMode && !state_.viewerOnly;
-        for (const char* name : {"ColorButton5", "N166", "N187", "N186", "N195"})
+        for (const char* name : {"ColorButton5", "N166", "N187", "N186", "N195", "N36"})
             pageCommands_->action(QString::fromLatin1(name))->setEnabled(author);
     });
 }

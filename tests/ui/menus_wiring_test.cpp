@@ -3,6 +3,7 @@
 // against the open book and saves its catalog, the text view's and the catalog's context menus,
 // and the breadcrumb and title line follow the book's settings.
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeView>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "catalog/catalog_book.h"
@@ -263,6 +265,14 @@ TEST(MenusWiring, ImportThroughTheMainWindowAddsEntriesAndSavesTheCatalog) {
     qk::ui::ImportPanel* panel = main->importPanel();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->objectName(), "Panel33");
+    // In front of the work area, whole, and with its own background.
+    EXPECT_TRUE(main->rect().contains(panel->geometry())) << panel->geometry().x();
+    EXPECT_TRUE(panel->autoFillBackground());
+    const QImage shot = main->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/import-panel.png")));
+    }
 
     // Files under the current entry.
     panel->findChild<QRadioButton*>(QStringLiteral("RadioButton10"))->setChecked(true);

@@ -150,6 +150,7 @@ bool MainWindow::openBookFolder(const std::filesystem::path& folder) {
     cb.folders.bookIdGbk = state_.bookId;
     cb.folders.keys = book_->keys;
     cb.programTemp = folders_.temp;
+    cb.rights = rightsInForce();
     content_->openBook(cb);
 
     commands->setWorkingFolder(folder);

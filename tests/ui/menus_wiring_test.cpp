@@ -333,6 +333,10 @@ TEST(MenusWiring, TextContextMenuAndCatalogReaderItems) {
     emit edit->customContextMenuRequested(QPoint(5, 5));
     ASSERT_TRUE(uitest::waitUntil([&] { return popup->isVisible(); }, 5000));
     EXPECT_FALSE(actionIn(popup->actions(), "N25")->isEnabled());
+    // The link history's back and forward head it.
+    ASSERT_GE(popup->actions().size(), 2);
+    EXPECT_EQ(popup->actions()[0]->objectName(), "B1");
+    EXPECT_EQ(popup->actions()[1]->objectName(), "QJ");
     EXPECT_TRUE(actionIn(popup->actions(), "N27")->isEnabled());
     popup->hide();
 

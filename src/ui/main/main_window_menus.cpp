@@ -470,6 +470,16 @@ void MainWindow::wireContextMenus() {
 void MainWindow::showTextContextMenu(const QPoint& pos) {
     QTextEdit* edit = content_->textView()->editor();
     updateTextTools();
+    // "后退(&B)" and "前进(&F)" belong to the link history; they head the menu once they exist.
+    QAction* first = textContextMenu_->actions().value(0);
+    bool added = false;
+    for (const char* name : {"B1", "QJ"}) {
+        QAction* a = findChild<QAction*>(QString::fromLatin1(name));
+        if (!a || textContextMenu_->actions().contains(a)) continue;
+        textContextMenu_->insertAction(first, a);
+        added = true;
+    }
+    if (added) textContextMenu_->insertSeparator(first);
     const bool editable = !textEditActions_.isEmpty() && textEditActions_.front()->isEnabled();
     const bool selected = edit->textCursor().hasSelection();
     // Copy protection of the shown entry keeps its text from leaving the view.

@@ -3,6 +3,8 @@
 // against the open book and saves its catalog, the text view's and the catalog's context menus,
 // and the breadcrumb and title line follow the book's settings.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -10,6 +12,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -37,6 +40,7 @@
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
 #include "ui/main/main_window.h"
+#include "ui/text/copy_guard.h"
 #include "ui/text/text_format_settings.h"
 #include "ui/text/text_format_tools.h"
 #include "ui/text/text_tool_state.h"
@@ -213,6 +217,30 @@ TEST(MenusWiring, TextToolAvailabilityByViewAndMode) {
         EXPECT_EQ(a.edit, c.edit);
         EXPECT_EQ(a.font, c.font);
         EXPECT_EQ(a.zoom, c.zoom);
+    }
+}
+
+TEST(MenusWiring, CopyKeysDoNothingOnProtectedReadOnlyText) {
+    const struct {
+        const char* name;
+        bool readOnly, protectedText, copied;
+    } cases[] = {
+        {"protected, read-only", true, true, false},
+        {"protected, editable", false, true, true},
+        {"free, read-only", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextEdit edit;
+        edit.setPlainText(QStringLiteral("secret text"));
+        edit.setReadOnly(c.readOnly);
+        qk::ui::CopyGuard guard(&edit, [&] { return c.protectedText; });
+        edit.show();
+        edit.selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&edit, Qt::Key_Insert, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text() == QStringLiteral("secret text"), c.copied);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
 #include "ui/main/main_window.h"
+#include "ui/text/copy_guard.h"
 #include "ui/text/menu_texts.h"
 #include "ui/text/text_format_settings.h"
 #include "ui/text/text_format_tools.h"
@@ -447,6 +448,9 @@ void MainWindow::wireContextMenus() {
         if (it != textEditActions_.end()) insert->addAction(*it);
     }
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* guard = new CopyGuard(
+        edit, [this] { return content_->dispatcher().copyProtected(); }, this);
+    guard->setObjectName(QStringLiteral("CopyGuard"));
     connect(edit, &QWidget::customContextMenuRequested, this, &MainWindow::showTextContextMenu);
 
     // `PopupMenu1` as readers have it: the catalog's editing menu gets the same two items.

@@ -70,6 +70,19 @@ double now() {
                    local.tm_min, local.tm_sec, static_cast<int>(ms)});
 }
 
+std::optional<double> fileModifiedDays(const std::filesystem::path& file) {
+    using namespace std::chrono;
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(file, ec);
+    if (ec) return std::nullopt;
+    const std::time_t secs = system_clock::to_time_t(
+        time_point_cast<system_clock::duration>(file_clock::to_sys(written)));
+    std::tm local{};
+    localtime_r(&secs, &local);
+    return encode({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                   local.tm_min, local.tm_sec, 0});
+}
+
 std::string format(double days, std::string_view pic) {
     DateTimeParts p = decode(days);
     std::string out;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,8 @@ struct DateTimeParts {
 };
 
 double now();
+// A file's modification time in local days; nothing when it cannot be read.
+std::optional<double> fileModifiedDays(const std::filesystem::path& file);
 double encode(const DateTimeParts& p);
 DateTimeParts decode(double days);
 

@@ -1,8 +1,6 @@
 #include "online/upload/publisher.h"
 
-#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 
 #include "catalog/catalog_file.h"
@@ -27,27 +25,6 @@ std::int64_t fileSize(const fs::path& p) {
     std::error_code ec;
     auto n = fs::file_size(p, ec);
     return ec ? -1 : static_cast<std::int64_t>(n);
-}
-
-// A file's modification time as a local day count (the time an ".out" link file was made).
-double fileDays(const fs::path& p, bool& ok) {
-    std::error_code ec;
-    auto ft = fs::last_write_time(p, ec);
-    ok = !ec;
-    if (ec) return 0;
-    auto sys = std::chrono::file_clock::to_sys(ft);
-    std::time_t t = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    dtime::DateTimeParts parts;
-    parts.year = tm.tm_year + 1900;
-    parts.month = tm.tm_mon + 1;
-    parts.day = tm.tm_mday;
-    parts.hour = tm.tm_hour;
-    parts.minute = tm.tm_min;
-    parts.second = tm.tm_sec;
-    return dtime::encode(parts);
 }
 
 std::string firstLine(const fs::path& p) {
@@ -189,9 +166,8 @@ Status Publisher::upsmldata(std::size_t index) {
     link += ".out";
     std::error_code ec;
     if (fs::is_regular_file(link, ec)) {
-        bool ok = false;
-        double made = fileDays(link, ok);
-        if (ok && dtime::formatStandard(made) == rec.modified()) {
+        const auto made = dtime::fileModifiedDays(link);
+        if (made && dtime::formatStandard(*made) == rec.modified()) {
             fs::path outside = safepath::fromGbk(firstLine(link));
             auto ext = view::getfileext(rec.contentKind());
             if (!outside.empty() && fs::is_regular_file(outside, ec) && ext) {

@@ -1,7 +1,5 @@
 #include "ui/catalog/entry_content_store.h"
 
-#include <chrono>
-#include <ctime>
 #include <system_error>
 
 #include "shell/delphi_time.h"
@@ -44,27 +42,6 @@ Status saveInto(catalog::CatalogBook& book, catalog::CatalogNode* node, const fs
     book.markChanged();
     dropWorkingFile(folders, record);
     return {};
-}
-
-// A file's modification time as a local day count, as the publisher reads a link file's.
-double fileDays(const fs::path& p, bool& ok) {
-    std::error_code ec;
-    const auto ft = fs::last_write_time(p, ec);
-    ok = !ec;
-    if (ec) return 0;
-    const auto sys = std::chrono::file_clock::to_sys(ft);
-    const std::time_t t = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    dtime::DateTimeParts parts;
-    parts.year = tm.tm_year + 1900;
-    parts.month = tm.tm_mon + 1;
-    parts.day = tm.tm_mday;
-    parts.hour = tm.tm_hour;
-    parts.minute = tm.tm_min;
-    parts.second = tm.tm_sec;
-    return dtime::encode(parts);
 }
 
 fs::path tempContentFolder(const EntryStoreFolders& folders) {
@@ -127,9 +104,8 @@ Status storeLinkedFile(catalog::CatalogBook& book, catalog::CatalogNode* node,
     const fs::path link = linkFileOf(*dataFile);
     if (!fileutil::writeFileAtomic(link, std::string(pathGbk) + "\r\n"))
         return Status::error("cannot write " + link.string());
-    bool ok = false;
-    const double made = fileDays(link, ok);
-    if (ok) record.setModified(dtime::formatStandard(made));
+    if (const auto made = dtime::fileModifiedDays(link))
+        record.setModified(dtime::formatStandard(*made));
     record.setLinkKind(1);
     book.tree.recordChanged(node);
     book.markChanged();

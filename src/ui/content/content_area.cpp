@@ -29,6 +29,7 @@
 #include "ui/content/text_view.h"
 #include "ui/content/viewer_detection.h"
 #include "ui/content/web_page_view.h"
+#include "ui/links/tree_link_catalog.h"
 #include "view/content_kind.h"
 #include "view/html_escape.h"
 #include "view/link_resolver.h"
@@ -51,33 +52,6 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text) 
     b->setAutoRaise(true);
     return b;
 }
-
-// The catalog as the link resolver sees it.
-class TreeLinkCatalog : public view::LinkCatalog {
-public:
-    explicit TreeLinkCatalog(const catalog::CatalogTree& t) : t_(t) {}
-    int count() const override { return static_cast<int>(t_.size()); }
-    std::string baseName(int i) const override { return n(i) ? n(i)->record().entryId() : ""; }
-    std::string name(int i) const override { return n(i) ? n(i)->name() : ""; }
-    int readingLevel(int i) const override { return n(i) ? n(i)->record().readLevel() : 0; }
-    std::optional<int> parent(int i) const override { return rel(n(i) ? n(i)->parent() : nullptr); }
-    std::optional<int> previousSibling(int i) const override {
-        return rel(n(i) ? n(i)->previousSibling() : nullptr);
-    }
-    std::optional<int> nextSibling(int i) const override {
-        return rel(n(i) ? n(i)->nextSibling() : nullptr);
-    }
-
-private:
-    const catalog::CatalogNode* n(int i) const {
-        return i < 0 ? nullptr : t_.nodeAt(static_cast<std::size_t>(i));
-    }
-    std::optional<int> rel(const catalog::CatalogNode* x) const {
-        if (!x) return std::nullopt;
-        return static_cast<int>(t_.indexOf(x));
-    }
-    const catalog::CatalogTree& t_;
-};
 
 } // namespace
 
@@ -740,8 +714,8 @@ bool ContentArea::storeFileAsContent(const fs::path& file, std::uint8_t kind,
     store::OtherFileOptions options;
     options.mode = store::kSaveFromBook;
     options.kind = kind;
-    const store::OtherFileOutcome out = store::saveotherfile(
-        file, resourceFolder, n->record(), currentEntry_, flags, ctx, options);
+    const store::OtherFileOutcome out =
+        store::saveotherfile(file, resourceFolder, n->record(), currentEntry_, flags, ctx, options);
     if (!out.save.ok()) {
         asker_->inform(
             content_texts::saveFailed(QString::fromStdString(out.save.status.message())));

@@ -25,6 +25,7 @@
 #include "ui/import/import_progress_panel.h"
 #include "ui/links/link_texts.h"
 #include "ui/links/text_link_controller.h"
+#include "ui/links/tree_link_catalog.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
 #include "ui/main/main_window.h"
@@ -53,28 +54,27 @@ public:
     BookLinkCatalog(std::function<const catalog::CatalogTree*()> tree, QObject* parent)
         : QObject(parent), tree_(std::move(tree)) {}
     int count() const override {
-        const catalog::CatalogTree* t = tree_();
-        return t ? static_cast<int>(t->size()) : 0;
+        const catalog::CatalogTree* tree = tree_();
+        return tree ? TreeLinkCatalog(*tree).count() : 0;
     }
-    std::string baseName(int i) const override { return n(i) ? n(i)->record().entryId() : ""; }
-    std::string name(int i) const override { return n(i) ? n(i)->name() : ""; }
-    int readingLevel(int i) const override { return n(i) ? n(i)->record().readLevel() : 0; }
-    std::optional<int> parent(int i) const override { return rel(n(i) ? n(i)->parent() : nullptr); }
+    std::string baseName(int i) const override { return ask(&LinkCatalog::baseName, i); }
+    std::string name(int i) const override { return ask(&LinkCatalog::name, i); }
+    int readingLevel(int i) const override { return ask(&LinkCatalog::readingLevel, i); }
+    std::optional<int> parent(int i) const override { return ask(&LinkCatalog::parent, i); }
     std::optional<int> previousSibling(int i) const override {
-        return rel(n(i) ? n(i)->previousSibling() : nullptr);
+        return ask(&LinkCatalog::previousSibling, i);
     }
     std::optional<int> nextSibling(int i) const override {
-        return rel(n(i) ? n(i)->nextSibling() : nullptr);
+        return ask(&LinkCatalog::nextSibling, i);
     }
 
 private:
-    const catalog::CatalogNode* n(int i) const {
-        const catalog::CatalogTree* t = tree_();
-        return (t && i >= 0) ? t->nodeAt(static_cast<std::size_t>(i)) : nullptr;
-    }
-    std::optional<int> rel(const catalog::CatalogNode* x) const {
-        if (!x) return std::nullopt;
-        return static_cast<int>(tree_()->indexOf(x));
+    // Asks the book open now; without a book every answer is empty.
+    template <typename R> R ask(R (LinkCatalog::*question)(int) const, int i) const {
+        const catalog::CatalogTree* tree = tree_();
+        if (!tree) return R{};
+        const TreeLinkCatalog links(*tree);
+        return (links.*question)(i);
     }
     std::function<const catalog::CatalogTree*()> tree_;
 };

@@ -1,5 +1,6 @@
 #include "ui/main/main_window.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
@@ -70,6 +71,9 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // The catalog's models may still reset while the panes go; nothing here may follow them.
+    if (QAbstractItemModel* model = catalog_->catalogTree()->model())
+        disconnect(model, nullptr, this, nullptr);
     // The views stop using the book before it goes.
     content_->closeBook();
     catalog_->clear();

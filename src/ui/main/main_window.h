@@ -26,7 +26,6 @@ struct ImportOutcome;
 }
 
 class QAction;
-class QAction;
 class QLabel;
 class QMenu;
 class QPoint;

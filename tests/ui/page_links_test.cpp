@@ -255,9 +255,12 @@ TEST(PageLinks, CopyGuardOfAProtectedEntry) {
     EXPECT_FALSE(free.selected.isEmpty());
     EXPECT_TRUE(free.clipboardChanged);
     // Under X11 a selection also fills the primary selection (offscreen has none).
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         EXPECT_TRUE(QApplication::clipboard()->supportsSelection());
-    if (QApplication::clipboard()->supportsSelection()) EXPECT_TRUE(free.selectionChanged);
+    }
+    if (QApplication::clipboard()->supportsSelection()) {
+        EXPECT_TRUE(free.selectionChanged);
+    }
 
     ASSERT_TRUE(a.show(locked));
     ASSERT_TRUE(pagetest::waitForPageText(web, U("受保护的正文")));

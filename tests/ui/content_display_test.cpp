@@ -62,10 +62,13 @@ TEST_F(ContentDisplay, TextKindsGoToTheTextView) {
         int index;
         const char* expected;
         int kind;
+        const char* crumb;
     } cases[] = {
-        {"rich", book.addRichText("富文本", kRtf), "你好 rich\r\nbold", 0},
+        {"rich", book.addRichText("富文本", kRtf), "你好 rich\r\nbold", 0, "富文本"},
         {"plain", book.addPlainText("纯文本", qk::gbk::fromUtf8("第一行\r\n第二行")),
-         "第一行\r\n第二行", 30},
+         "第一行\r\n第二行", 30, "纯文本"},
+        // A UTF-8 text file imported as it is reads right, not as GBK.
+        {"plain utf8", book.addPlainText("UTF8", "第一行—x"), "第一行—x", 30, "UTF8"},
     };
     open();
     for (const auto& c : cases) {
@@ -77,8 +80,7 @@ TEST_F(ContentDisplay, TextKindsGoToTheTextView) {
         EXPECT_EQ(qk::gbk::toUtf8(area.textView()->plainText()), c.expected);
         EXPECT_EQ(area.dispatcher().snapshot().contentKind(), c.kind);
         EXPECT_FALSE(area.isModified());
-        EXPECT_EQ(area.breadcrumb(5)->text().toStdString(),
-                  c.kind == 0 ? std::string("富文本") : std::string("纯文本"));
+        EXPECT_EQ(area.breadcrumb(5)->text().toStdString(), c.crumb);
     }
     // Bold survives the trip through the model into the editor.
     area.treeChange(cases[0].index);

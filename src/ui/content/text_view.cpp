@@ -7,6 +7,7 @@
 
 #include "shell/file_util.h"
 #include "shell/gbk.h"
+#include "shell/text_encoding.h"
 #include "ui/app/gbk_text.h"
 #include "ui/text/rich_text_document.h"
 #include "view/picture_sizing.h"
@@ -51,7 +52,7 @@ bool RichTextView::loadFile(const std::filesystem::path& file, bool plain) {
         if (!plain && rtf::looksLikeRtf(data)) {
             if (!rtf::readRtf(data, doc)) doc = rtf::documentFromPlainText(data);
         } else {
-            doc = rtf::documentFromPlainText(data);
+            doc = rtf::documentFromPlainText(textenc::plainTextAsGbk(data));
         }
     }
     loading_ = true;

@@ -147,15 +147,11 @@ bool Importer::storeFile(cat::CatalogNode* node, const fs::path& file) {
     // The store's own steps of an import-mode save, without its scratch copy: the file is only
     // read here, and a user's file is never deleted whatever its name.
     if (!fs::is_regular_file(main, ec)) return fail("cannot read the file");
-    store::CurrentEntry current;
-    current.header = store::EntryHeader::fresh(record);
-    store::ChangeFlags flags;
     store::SaveContext ctx;
     ctx.dataFile = *dataFile;
     ctx.keys = book_.keys;
     ctx.now = settings_.add.now;
-    store::SaveOutcome out =
-        store::saveMainFile(record, current, flags, main, resources, kind, ctx);
+    store::SaveOutcome out = store::saveFirstContent(record, main, resources, kind, ctx);
     if (!localised.empty()) {
         fs::remove_all(view::localise::resourceFolderOf(localised), ec);
         fileutil::removeQuietly(localised);

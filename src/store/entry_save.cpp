@@ -138,4 +138,13 @@ SaveOutcome saveMainFile(catalog::EntryRecord& record, CurrentEntry& current, Ch
     return writeEntry(record, current, flags, mainFile, resourceFolder, ctx, newRecord, header);
 }
 
+SaveOutcome saveFirstContent(catalog::EntryRecord& record, const fs::path& mainFile,
+                             const fs::path& resourceFolder, std::uint8_t kind,
+                             const SaveContext& ctx) {
+    CurrentEntry current;
+    current.header = EntryHeader::fresh(record);
+    ChangeFlags flags;
+    return saveMainFile(record, current, flags, mainFile, resourceFolder, kind, ctx);
+}
+
 } // namespace qk::store

@@ -64,6 +64,11 @@ SaveOutcome saveMainFile(catalog::EntryRecord& record, CurrentEntry& current, Ch
                          const std::filesystem::path& resourceFolder, std::uint8_t kind,
                          const SaveContext& ctx);
 
+// `saveMainFile` for an entry that has no content yet: a fresh header, no earlier changes.
+SaveOutcome saveFirstContent(catalog::EntryRecord& record, const std::filesystem::path& mainFile,
+                             const std::filesystem::path& resourceFolder, std::uint8_t kind,
+                             const SaveContext& ctx);
+
 // The save time of the next save: the previous one + 0.01 day, or `now` for the first.
 double nextSaveTime(double previous, double now);
 

@@ -96,9 +96,6 @@ int runAdd(const qkb::Args& args) {
             return 1;
         }
         auto kind = static_cast<std::uint8_t>(qk::view::getistxt(qk::safepath::toGbk(*file)));
-        qk::store::CurrentEntry current;
-        current.header = qk::store::EntryHeader::fresh(record);
-        qk::store::ChangeFlags flags;
         qk::store::SaveContext ctx;
         ctx.dataFile = *dataFile;
         ctx.keys = book.keys;
@@ -106,7 +103,7 @@ int runAdd(const qkb::Args& args) {
         qkb::fs::path resources =
             qk::safepath::fromGbk(qk::store::getnoextfile(qk::safepath::toGbk(*file), 1));
         qk::store::SaveOutcome out =
-            qk::store::saveMainFile(record, current, flags, *file, resources, kind, ctx);
+            qk::store::saveFirstContent(record, *file, resources, kind, ctx);
         if (!out.ok()) {
             std::fprintf(stderr, "qkb add: %s\n", out.status.message().c_str());
             return 1;

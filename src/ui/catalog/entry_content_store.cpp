@@ -28,14 +28,10 @@ Status saveInto(catalog::CatalogBook& book, catalog::CatalogNode* node, const fs
     std::string why;
     const auto dataFile = store::dataFilePath(folders.working, record, &why);
     if (!dataFile) return Status::error(why);
-    store::CurrentEntry current;
-    current.header = store::EntryHeader::fresh(record);
-    store::ChangeFlags flags;
     store::SaveContext ctx;
     ctx.dataFile = *dataFile;
     ctx.keys = book.keys;
-    const store::SaveOutcome out =
-        store::saveMainFile(record, current, flags, main, resources, kind, ctx);
+    const store::SaveOutcome out = store::saveFirstContent(record, main, resources, kind, ctx);
     if (out.tooLarge) return Status::error(store::kTextTooLargeText);
     if (!out.ok()) return out.status;
     book.tree.recordChanged(node);

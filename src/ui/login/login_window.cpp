@@ -1,4 +1,5 @@
 #include "ui/login/login_window.h"
+#include "ui/widgets/line_edit.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -37,14 +38,6 @@ namespace {
 constexpr int kNoticeMs = 4000;
 constexpr int kDropSessionConnectMs = 2000;
 constexpr int kDropSessionTotalMs = 3000;
-
-QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength, bool masked = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    if (masked) e->setEchoMode(QLineEdit::Password);
-    return e;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
@@ -124,8 +117,8 @@ void LoginWindow::buildWindow() {
     auto* grid = new QGridLayout(loginPanel_);
     grid->setContentsMargins(16, 10, 16, 8);
     grid->setVerticalSpacing(6);
-    user_ = lineEdit(loginPanel_, "Edit1", 20);
-    password_ = lineEdit(loginPanel_, "Edit2", 20, true);
+    user_ = namedLineEdit(loginPanel_, "Edit1", 20);
+    password_ = namedLineEdit(loginPanel_, "Edit2", 20, true);
     user_->installEventFilter(this);
     password_->installEventFilter(this);
     apply_ = new QLabel(QStringLiteral("<a href=\"#\">申请帐号</a>"), loginPanel_);
@@ -199,12 +192,12 @@ void LoginWindow::buildWindow() {
     proxyPanel_->setObjectName(QStringLiteral("Panel3"));
     auto* pg = new QGridLayout(proxyPanel_);
     pg->setContentsMargins(16, 8, 16, 8);
-    proxyIp_ = lineEdit(proxyPanel_, "Edit3", 64);
+    proxyIp_ = namedLineEdit(proxyPanel_, "Edit3", 64);
     proxyIp_->setText(QStringLiteral("192.168.1.1"));
-    proxyPort_ = lineEdit(proxyPanel_, "Edit4", 5);
+    proxyPort_ = namedLineEdit(proxyPanel_, "Edit4", 5);
     proxyPort_->setText(QStringLiteral("80"));
-    proxyUser_ = lineEdit(proxyPanel_, "Edit5", 64);
-    proxyPassword_ = lineEdit(proxyPanel_, "Edit6", 64, true);
+    proxyUser_ = namedLineEdit(proxyPanel_, "Edit5", 64);
+    proxyPassword_ = namedLineEdit(proxyPanel_, "Edit6", 64, true);
     pg->addWidget(label(proxyPanel_, QStringLiteral("代理IP")), 0, 0);
     pg->addWidget(proxyIp_, 0, 1);
     pg->addWidget(label(proxyPanel_, QStringLiteral("端口")), 0, 2);

@@ -1,4 +1,5 @@
 #include "ui/server/server_panel.h"
+#include "ui/widgets/line_edit.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -25,14 +26,6 @@
 namespace qk::ui {
 
 namespace {
-
-QLineEdit* box(QWidget* parent, const char* name, int maxLength, bool masked = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    if (masked) e->setEchoMode(QLineEdit::Password);
-    return e;
-}
 
 QLabel* text(QWidget* parent, const QString& t) {
     auto* l = new QLabel(t, parent);
@@ -111,13 +104,13 @@ void ServerPanel::buildPanel() {
     setWindowTitle(QStringLiteral("服务器设置"));
     auto* outer = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    address_ = box(this, "Edit38", 64);
-    ftpPath_ = box(this, "Edit39", 128);
-    httpPath_ = box(this, "Edit40", 128);
-    user_ = box(this, "Edit41", 32);
-    password_ = box(this, "Edit42", 16, true);
-    port_ = box(this, "Edit43", 5);
-    space_ = box(this, "Edit44", 10);
+    address_ = namedLineEdit(this, "Edit38", 64);
+    ftpPath_ = namedLineEdit(this, "Edit39", 128);
+    httpPath_ = namedLineEdit(this, "Edit40", 128);
+    user_ = namedLineEdit(this, "Edit41", 32);
+    password_ = namedLineEdit(this, "Edit42", 16, true);
+    port_ = namedLineEdit(this, "Edit43", 5);
+    space_ = namedLineEdit(this, "Edit44", 10);
     int row = 0;
     grid->addWidget(text(this, QStringLiteral("网址")), row, 0);
     grid->addWidget(address_, row++, 1, 1, 2);

@@ -16,7 +16,7 @@
 #include "catalog/catalog_file.h"
 #include "shell/delphi_time.h"
 #include "shell/file_util.h"
-#include "store/packing/stream.h"
+#include "packing/stream.h"
 
 namespace fs = std::filesystem;
 using namespace qk::catalog;

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "store/packing/pack.h"
+#include "packing/pack.h"
 
 namespace {
 

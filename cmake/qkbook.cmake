@@ -4,7 +4,7 @@
 #                 [PUBLIC_LIBS <libs>...])
 # Builds the toolkit-free library qk_<name> from every .cpp under DIR (default: the current
 # folder, subfolders included, less the EXCLUDE subfolders). Headers are included from src/,
-# as "store/packing/pack.h". Every core library is linked into qkb and the UI.
+# as "packing/pack.h". Every core library is linked into qkb and the UI.
 function(qk_core_library name)
   cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;DEPS;PUBLIC_LIBS" ${ARGN})
   if(NOT ARG_DIR)

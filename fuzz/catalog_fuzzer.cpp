@@ -9,7 +9,7 @@
 
 #include "catalog/catalog_file.h"
 #include "catalog/tree_text.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 using namespace qk::catalog;
 

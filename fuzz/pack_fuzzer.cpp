@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "store/packing/pack.h"
+#include "packing/pack.h"
 
 namespace {
 

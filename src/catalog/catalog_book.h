@@ -6,7 +6,7 @@
 
 #include "catalog/book_header.h"
 #include "catalog/catalog_tree.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // The catalog state of the open book, as the main window keeps it: the catalog tree, the
 // recycle bin, the bookmark tree, the book header, the catalog time and the change flags.

@@ -7,17 +7,17 @@
 #include "shell/delphi_time.h"
 #include "shell/file_util.h"
 #include "shell/record_codec.h"
-#include "store/packing/image.h"
-#include "store/packing/stream.h"
+#include "packing/image.h"
+#include "shell/gbk.h"
+#include "packing/stream.h"
 
 namespace fs = std::filesystem;
 
 namespace qk::catalog {
 
 std::string catalogFileName(std::string_view catalogNumber) {
-    std::string name = "mltreefile";
-    if (!catalogNumber.empty() && catalogNumber != "0") name += catalogNumber;
-    return name;
+    const std::string number = gbk::trim(catalogNumber);
+    return (number.empty() || number == "0") ? "mltreefile" : "mltreefile" + number;
 }
 
 namespace {

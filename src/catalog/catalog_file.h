@@ -9,7 +9,7 @@
 #include "catalog/catalog_book.h"
 #include "catalog/catalog_tree.h"
 #include "shell/status.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // The catalog file "mltreefile" + number: format byte 2, the catalog time (double), then the
 // packed stream (keyed variant) of the inner image: int32 196, the book header, the packed tree

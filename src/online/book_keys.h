@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // The book's pack and unpack keys as the server pages send them. The unpack key never travels
 // as itself: "readdajm" = 7 * unpack key + 3 * pack key, the same combination the site kit

@@ -7,7 +7,7 @@
 #include "shell/private_file.h"
 #include "shell/record_codec.h"
 #include "shell/safe_path.h"
-#include "store/packing/stream.h"
+#include "packing/stream.h"
 
 namespace qk::online {
 

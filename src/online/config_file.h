@@ -6,7 +6,7 @@
 #include "online/server_state.h"
 #include "online/transport.h"
 #include "shell/status.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // The packed server configuration file "web" + user id in the settings folder, and its ".pz"
 // exports. Its content is int32 708 + the record, packed with the keyed variant. The file

@@ -210,7 +210,7 @@ ConfirmResult Procedure::run() {
 
 } // namespace
 
-ConfirmResult Button38Click(const ConfirmInput& input, ServerState& state, FtpConnection& testFtp,
+ConfirmResult confirmServer(const ConfirmInput& input, ServerState& state, FtpConnection& testFtp,
                             FtpConnection& work, HttpClient& http,
                             const std::filesystem::path& configFile, ConfirmObserver* observer) {
     Procedure p(input, state, testFtp, work, http, configFile, observer);

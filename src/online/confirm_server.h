@@ -10,7 +10,7 @@
 #include "online/transport.h"
 #include "shell/status.h"
 
-// The confirming procedure of the server panel ("确定", `Button38Click`) without the panel:
+// The confirming procedure of the server panel ("确定") without the panel:
 // checks the typed configuration, creates the book folder's folders by FTP, sends a test page
 // up by FTP and fetches it back by HTTP, adopts the book the folder holds or makes a new book
 // id, and puts the configuration in force.
@@ -68,11 +68,11 @@ struct ConfirmResult {
     std::string testAddress;    // the address the test page was fetched from
 };
 
-// `Button38Click`. `testFtp` is the panel's test connection, `work` the working connection
+// `testFtp` is the panel's test connection, `work` the working connection
 // (reconnected with the new settings on success). The state's record may hold the typed values
 // after a failure from step 7 on, but nothing is written to the configuration file and the
 // paths in force stay as they were, unless no web host was in force yet.
-ConfirmResult Button38Click(const ConfirmInput& input, ServerState& state, FtpConnection& testFtp,
+ConfirmResult confirmServer(const ConfirmInput& input, ServerState& state, FtpConnection& testFtp,
                             FtpConnection& work, HttpClient& http,
                             const std::filesystem::path& configFile,
                             ConfirmObserver* observer = nullptr);

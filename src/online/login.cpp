@@ -86,7 +86,7 @@ AuthorAccount authorAccountFromReply(std::string_view reply) {
     return a;
 }
 
-LoginResult Button1Click(const LoginInput& input, HttpClient& http) {
+LoginResult logIn(const LoginInput& input, HttpClient& http) {
     LoginResult res;
     res.userId = gbk::trim(input.user);
     if (res.userId.empty()) {

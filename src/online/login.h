@@ -7,7 +7,7 @@
 #include "online/rights.h"
 #include "online/transport.h"
 #include "shell/status.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // The login request and its reply (toolkit-free half of the login window). Texts are GBK.
 namespace qk::online {
@@ -89,6 +89,6 @@ struct LoginResult {
 // Steps 1-13 of the login button without the window: checks the typed name and password, sends
 // the request to each address while no answer comes, classifies the answer and takes the
 // rights. Messages are those of the login window (UTF-8).
-LoginResult Button1Click(const LoginInput& input, HttpClient& http);
+LoginResult logIn(const LoginInput& input, HttpClient& http);
 
 } // namespace qk::online

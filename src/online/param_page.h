@@ -6,7 +6,7 @@
 
 #include "online/transport.h"
 #include "shell/status.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // The book's parameter page "userlogin/qkwebpath.asp": an HTML page carrying the book's
 // parameters as one line of parameter text. Readers start from it.

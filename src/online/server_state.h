@@ -5,7 +5,7 @@
 
 #include "online/paths_in_force.h"
 #include "online/server_config.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // What the online side holds in force for one logged-in author or reader. Owned by the main
 // window's façade; the core routines read and update it.

@@ -53,10 +53,6 @@ bool setUploadPosition(const fs::path& bookFolder, long position) {
     return writeinifile(wssetini(bookFolder), "updata", "upposition", std::to_string(position));
 }
 
-std::string catalogFileName(const std::string& number) {
-    std::string n = gbk::trim(number);
-    return (n.empty() || n == "0") ? "mltreefile" : "mltreefile" + n;
-}
 
 std::string captionText(const fs::path& txtIniFile) {
     return readinifile(txtIniFile, "txt", "bttxt", "");

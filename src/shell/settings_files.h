@@ -24,8 +24,6 @@ std::string startNumber(const std::filesystem::path& bookFolder);
 // "wssetini" [updata] upposition: index of the next entry to upload, 0 by default.
 long uploadPosition(const std::filesystem::path& bookFolder);
 bool setUploadPosition(const std::filesystem::path& bookFolder, long position);
-// The catalog file name for a catalog number: "mltreefile" + number, "mltreefile" for "0".
-std::string catalogFileName(const std::string& catalogNumber);
 
 // "db/txtinifile.ini" [txt] bttxt / tstxt: window caption and notice line (GBK, may be empty).
 std::string captionText(const std::filesystem::path& txtIniFile);

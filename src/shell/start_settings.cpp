@@ -72,6 +72,8 @@ StartSettings decodeStartSettings(std::string_view fileContent, const StartSetti
     s.splashTime2 = r.i32(O::splashTime2);
     s.notesFileName = r.str(O::notesFileName, StartSettings::kNotesFileNameMax);
     s.bookGuid = r.str(O::bookGuid, StartSettings::kGuidMax);
+    s.bookName = r.str(O::bookName, StartSettings::kBookNameMax);
+    s.bookVersion = r.str(O::bookVersion, StartSettings::kBookVersionMax);
     return s;
 }
 

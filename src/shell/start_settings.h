@@ -31,9 +31,13 @@ struct StartSettings {
         static constexpr std::size_t splashTime1 = 96;
         static constexpr std::size_t splashTime2 = 100;
         static constexpr std::size_t notesFileName = 140; // ShortString[20]
+        static constexpr std::size_t bookName = 443;      // ShortString[128]
+        static constexpr std::size_t bookVersion = 572;   // ShortString[10]
         static constexpr std::size_t bookGuid = 583;      // ShortString[41]
     };
     static constexpr std::size_t kNotesFileNameMax = 20;
+    static constexpr std::size_t kBookNameMax = 128;
+    static constexpr std::size_t kBookVersionMax = 10;
     static constexpr std::size_t kGuidMax = 41;
 
     std::int32_t windowLeft = 0;
@@ -44,6 +48,9 @@ struct StartSettings {
     std::int32_t splashTime2 = 0;
     std::string notesFileName; // GBK, "yymmddhhnnss.bj"
     std::string bookGuid;      // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"
+    // Read only: the book settings dialog writes them into `bytes`.
+    std::string bookName;    // GBK, "20.书  名"; empty when the dialog never stored one
+    std::string bookVersion; // GBK, "21.文件版本"
 
     std::string bytes = std::string(kSize, '\0');
 

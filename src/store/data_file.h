@@ -8,7 +8,7 @@
 
 #include "shell/status.h"
 #include "store/entry_header.h"
-#include "store/packing/raw_file.h"
+#include "packing/raw_file.h"
 
 namespace qk::catalog {
 class EntryRecord;

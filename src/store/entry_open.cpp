@@ -6,7 +6,7 @@
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "store/data_file.h"
-#include "store/packing/pack.h"
+#include "packing/pack.h"
 #include "store/payload.h"
 
 namespace qk::store {

@@ -4,7 +4,7 @@
 
 #include "shell/status.h"
 #include "store/entry_save.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // Opening an entry data file.
 namespace qk::store {

@@ -7,7 +7,7 @@
 #include "shell/file_util.h"
 #include "shell/safe_path.h"
 #include "store/data_file.h"
-#include "store/packing/raw_file.h"
+#include "packing/raw_file.h"
 #include "store/payload.h"
 
 namespace qk::store {

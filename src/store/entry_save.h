@@ -9,7 +9,7 @@
 #include "shell/status.h"
 #include "store/change_flags.h"
 #include "store/entry_header.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 namespace qk::catalog {
 class EntryRecord;

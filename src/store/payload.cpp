@@ -6,7 +6,7 @@
 
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
-#include "store/packing/pack.h"
+#include "packing/pack.h"
 
 namespace qk::store {
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "shell/status.h"
-#include "store/packing/pack_keys.h"
-#include "store/packing/raw_file.h"
+#include "packing/pack_keys.h"
+#include "packing/raw_file.h"
 
 // The payload of an entry data file: an int32 0, items (file, folder) and the end item. Each
 // item starts with a 10-byte item header whose byte 0 is the kind.

@@ -7,7 +7,7 @@
 
 #include "catalog/catalog_book.h"
 #include "shell/status.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // `createmllink`: a page of links to an entry and its siblings, stored as the parent's content
 // (modes 1 and 2) or added as a new entry before the first sibling (mode 0). The core writes

@@ -9,8 +9,8 @@
 #include "catalog/tree_text.h"
 #include "shell/delphi_time.h"
 #include "shell/record_codec.h"
-#include "store/packing/image.h"
-#include "store/packing/stream.h"
+#include "packing/image.h"
+#include "packing/stream.h"
 
 using namespace qk::catalog;
 namespace fs = std::filesystem;

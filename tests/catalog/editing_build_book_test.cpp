@@ -84,9 +84,9 @@ TEST(EditingBuildBook, CommandsThenSaveAndLoad) {
     ASSERT_TRUE(setCategory(book, cover, true).done());
     ASSERT_TRUE(fileUnderCategory(book, cover, intro).done());
     PropertyPanel panel;
-    panel.S1Click(intro);
+    panel.open(intro);
     panel.model().rights.readLevel = {"5", true};
-    ASSERT_TRUE(panel.Button33Click(book).done());
+    ASSERT_TRUE(panel.apply(book).done());
 
     // One entry in the bin to carry through the file.
     deleteToRecycleBin(book, byName(book.tree, "A11"), marks);

@@ -23,9 +23,9 @@ struct PropertiesPanel : ::testing::Test {
     }
     ApplyResult openAndApply(const std::function<void(PropertyModel&)>& edit,
                              const EntryExtras& extras = {}, const ApplyContext& ctx = {}) {
-        EXPECT_TRUE(panel.S1Click(p, extras).done());
+        EXPECT_TRUE(panel.open(p, extras).done());
         edit(panel.model());
-        return panel.Button33Click(book, ctx);
+        return panel.apply(book, ctx);
     }
     std::vector<CatalogNode*> below() {
         return {byName(book.tree, "c1"), byName(book.tree, "g1"), byName(book.tree, "c2")};
@@ -35,7 +35,7 @@ struct PropertiesPanel : ::testing::Test {
 } // namespace
 
 TEST_F(PropertiesPanel, EmptyCatalogIsRefused) {
-    EditResult r = panel.S1Click(nullptr);
+    EditResult r = panel.open(nullptr);
     EXPECT_TRUE(r.refused());
     EXPECT_EQ(r.message, "请先新建目录!");
     EXPECT_FALSE(panel.isOpen());
@@ -57,7 +57,7 @@ TEST_F(PropertiesPanel, ModelShowsTheRecord) {
     EntryExtras extras;
     extras.webAddress = "http://example.org/";
     extras.musicFile = "song.mp3";
-    ASSERT_TRUE(panel.S1Click(p, extras).done());
+    ASSERT_TRUE(panel.open(p, extras).done());
     EXPECT_TRUE(panel.isOpen());
     const PropertyModel& m = panel.model();
     EXPECT_EQ(m.icons.displayIcon, "15");
@@ -81,17 +81,17 @@ TEST_F(PropertiesPanel, IconFifteenIsStoredAsTwentySixAndShownAgainAsFifteen) {
     EXPECT_EQ(p->record().imageIndex(), 26);
     EXPECT_EQ(p->imageIndex, 26);
     EXPECT_FALSE(panel.isOpen());
-    panel.S1Click(p);
+    panel.open(p);
     EXPECT_EQ(panel.model().icons.displayIcon, "15");
     // Back to automatic: the branch picture again.
     panel.model().icons.displayIcon = "0";
-    panel.Button33Click(book);
+    panel.apply(book);
     EXPECT_EQ(p->record().imageIndex(), 2);
     EXPECT_EQ(p->imageIndex, kImageBranch);
 }
 
 TEST_F(PropertiesPanel, IconButtonsAndSubEntries) {
-    ASSERT_TRUE(panel.S1Click(p).done());
+    ASSERT_TRUE(panel.open(p).done());
     panel.model().icons.selectedSameAsDisplay = true;
     panel.pickIcon(4);
     EXPECT_EQ(panel.model().icons.displayIcon, "4");
@@ -102,7 +102,7 @@ TEST_F(PropertiesPanel, IconButtonsAndSubEntries) {
     EXPECT_EQ(panel.model().icons.displayIcon, "4");
     EXPECT_EQ(panel.model().icons.selectedIcon, "12");
     panel.model().icons.withSubEntries = true;
-    panel.Button33Click(book);
+    panel.apply(book);
     for (CatalogNode* n : below()) {
         EXPECT_EQ(n->record().imageIndex(), 6) << U(n->name());
         EXPECT_EQ(n->record().selectedImageIndex(), 23) << U(n->name());
@@ -227,10 +227,10 @@ TEST_F(PropertiesPanel, DirectWebAddressRules) {
         e->record().setLinkKind(c.linkKind);
         e->record().setReadLevel(3);
         PropertyPanel pn;
-        pn.S1Click(e);
+        pn.open(e);
         pn.model().other.webAddress = "  http://example.org/page  ";
         pn.model().rights.readLevel.value = "9";
-        ApplyResult r = pn.Button33Click(b);
+        ApplyResult r = pn.apply(b);
         if (c.refused) {
             EXPECT_TRUE(r.refused()) << c.what;
             EXPECT_EQ(r.message, "数据文件为空才能设置链接，新建一网页格式空目录后再设置!");
@@ -325,13 +325,13 @@ TEST_F(PropertiesPanel, MusicTakeover) {
 }
 
 TEST_F(PropertiesPanel, CloseWithoutApplying) {
-    panel.S1Click(p);
+    panel.open(p);
     panel.model().rights.readLevel.value = "200";
-    panel.Button34Click();
+    panel.close();
     EXPECT_FALSE(panel.isOpen());
     EXPECT_EQ(p->record().readLevel(), 0);
     EXPECT_FALSE(book.catalogChanged);
-    EXPECT_TRUE(panel.Button33Click(book).refused());
+    EXPECT_TRUE(panel.apply(book).refused());
 }
 
 TEST_F(PropertiesPanel, ObserversHearOfEveryChangedRecord) {

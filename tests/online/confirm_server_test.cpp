@@ -32,7 +32,7 @@ protected:
         input.form = {"ftp://h/", "wwwroot/book/", "book", "u", "pw", "21", "abc"};
     }
     ConfirmResult run() {
-        return Button38Click(input, state, testFtp, workFtp, web, configFile, &rec);
+        return confirmServer(input, state, testFtp, workFtp, web, configFile, &rec);
     }
 
     qktest::TempDir dir;
@@ -75,7 +75,7 @@ TEST_F(ConfirmTest, FirstConfigurationMakesFoldersAndABookId) {
     // The same FTP path again keeps the book id and reloads nothing.
     std::string id = state.bookId;
     Recorder again;
-    ConfirmResult r2 = Button38Click(input, state, testFtp, workFtp, web, configFile, &again);
+    ConfirmResult r2 = confirmServer(input, state, testFtp, workFtp, web, configFile, &again);
     ASSERT_EQ(r2.outcome, ConfirmResult::Outcome::confirmed) << r2.message;
     EXPECT_EQ(state.bookId, id);
     EXPECT_FALSE(r2.ftpPathChanged);
@@ -128,7 +128,7 @@ TEST_F(ConfirmTest, FailuresCarryTheirStepNumber) {
     {
         // The web server does not serve the folder.
         qktest::FakeWeb nowhere(testFtp, "http://elsewhere/");
-        ConfirmResult r = Button38Click(input, state, testFtp, workFtp, nowhere, configFile, &rec);
+        ConfirmResult r = confirmServer(input, state, testFtp, workFtp, nowhere, configFile, &rec);
         EXPECT_EQ(r.step, 22);
         EXPECT_EQ(r.message.rfind("该服务器没有配置web功能2，请先进行配置!!22\r"
                                   "http://h/book/data/qktest.asp\r",

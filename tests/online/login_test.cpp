@@ -104,7 +104,7 @@ TEST(LoginFlow, AuthorTriesTheNextAddressAndTakesTheAccount) {
         "!=!useset!=!0!=!kjnum!=!0!=!webname!=!127.0.0.1:8631!=!webport!=!abc!=!username!=!ftpu"
         "!=!userps!=!ftpp!=!datapath!=!books/a!=!ftppath!=!books/a!=!softname!=!S!=!";
     LoginInput in{LoginMode::author, " au ", "pw", {"http://first/l.asp", "http://second/l.asp"}};
-    LoginResult r = Button1Click(in, http);
+    LoginResult r = logIn(in, http);
     ASSERT_TRUE(r.ok()) << r.status.message();
     EXPECT_EQ(http.asked.size(), 2u);
     EXPECT_EQ(r.userId, "au");
@@ -143,7 +143,7 @@ TEST(LoginFlow, RefusalsAndTheirMessages) {
         FakeHttp http;
         if (!c.reply.empty()) http.replies["http://h/"] = c.reply;
         LoginResult r =
-            Button1Click({LoginMode::reader, c.user, c.password, {"http://h/x.asp"}}, http);
+            logIn({LoginMode::reader, c.user, c.password, {"http://h/x.asp"}}, http);
         EXPECT_FALSE(r.ok());
         EXPECT_EQ(r.replyClass, c.cls);
         EXPECT_EQ(r.status.message(), c.message);

@@ -71,7 +71,7 @@ TEST_F(OnlineStack, ConfirmServerConfigurationSendsTheTestPageUpAndBack) {
     in.book.userid = "author";
     in.book.bookname = "Test book";
 
-    ConfirmResult r = Button38Click(in, state, *test, *work, *http, config);
+    ConfirmResult r = confirmServer(in, state, *test, *work, *http, config);
     ASSERT_EQ(r.outcome, ConfirmResult::Outcome::confirmed) << r.message;
     // The page on the server is the one written, byte for byte.
     std::string onDisk = qktest::readBytes(stack.book() / "data" / "qktest.asp");
@@ -89,14 +89,14 @@ TEST_F(OnlineStack, ConfirmServerConfigurationSendsTheTestPageUpAndBack) {
 
     // Confirming again keeps the book id; a folder with a parameter page gives its book id.
     std::string id = state.bookId;
-    ConfirmResult again = Button38Click(in, state, *test, *work, *http, config);
+    ConfirmResult again = confirmServer(in, state, *test, *work, *http, config);
     ASSERT_EQ(again.outcome, ConfirmResult::Outcome::confirmed) << again.message;
     EXPECT_EQ(state.bookId, id);
     qktest::writeBytes(stack.site() / "other" / "book" / "userlogin" / "qkwebpath.asp",
                        "<body>!=!bookid!=!someone2026!=!</body>");
     in.form.ftpPath = "other/book";
     in.form.httpPath = "other/book";
-    ConfirmResult moved = Button38Click(in, state, *test, *work, *http, config);
+    ConfirmResult moved = confirmServer(in, state, *test, *work, *http, config);
     ASSERT_EQ(moved.outcome, ConfirmResult::Outcome::confirmed) << moved.message;
     EXPECT_TRUE(moved.ftpPathChanged);
     EXPECT_TRUE(moved.adoptedBookId);
@@ -104,7 +104,7 @@ TEST_F(OnlineStack, ConfirmServerConfigurationSendsTheTestPageUpAndBack) {
 
     // A wrong FTP password fails at the connection step with the server's refusal.
     in.form.ftpPassword = "wrong-password";
-    ConfirmResult refused = Button38Click(in, state, *test, *work, *http, config);
+    ConfirmResult refused = confirmServer(in, state, *test, *work, *http, config);
     EXPECT_EQ(refused.outcome, ConfirmResult::Outcome::failed);
     EXPECT_EQ(refused.step, 12);
     EXPECT_NE(refused.message.find("cannot log in"), std::string::npos) << refused.message;
@@ -116,7 +116,7 @@ TEST_F(OnlineStack, AuthorLoginThroughTheAccountService) {
                   stack.cred("user"),
                   stack.cred("password"),
                   {stack.base() + "account/login.asp"}};
-    LoginResult r = Button1Click(in, *http);
+    LoginResult r = logIn(in, *http);
     ASSERT_TRUE(r.ok()) << r.status.message() << " " << r.reply;
     EXPECT_EQ(r.account.useset, "0");
     EXPECT_EQ(r.account.webname, stack.webHost());
@@ -135,7 +135,7 @@ TEST_F(OnlineStack, AuthorLoginThroughTheAccountService) {
     ftp->setSettings(s);
     EXPECT_TRUE(ftp->connect(8000));
     // A wrong password is refused.
-    LoginResult bad = Button1Click(
+    LoginResult bad = logIn(
         {LoginMode::author, stack.cred("user"), "nottheone", {stack.base() + "account/login.asp"}},
         *http);
     EXPECT_EQ(bad.replyClass, ReplyClass::wrongCredentials);
@@ -150,7 +150,7 @@ TEST_F(OnlineStack, ReaderLoginsGoodWrongExpiredAndInUse) {
 
     auto http = makeCurlHttpClient();
     LoginResult r =
-        Button1Click({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *http);
+        logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *http);
     ASSERT_TRUE(r.ok()) << r.status.message() << " " << r.reply;
     EXPECT_EQ(r.rights.readLevel, 5);
     EXPECT_EQ(r.rights.editLevel, 1);
@@ -166,30 +166,30 @@ TEST_F(OnlineStack, ReaderLoginsGoodWrongExpiredAndInUse) {
 
     // The same program logging in again replaces its own session.
     EXPECT_TRUE(
-        Button1Click({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *http).ok());
+        logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *http).ok());
 
     // Another program (its own cookies) finds the account in use until the first logs out.
     auto other = makeCurlHttpClient();
     LoginResult busy =
-        Button1Click({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *other);
+        logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *other);
     EXPECT_EQ(busy.replyClass, ReplyClass::inUse) << busy.reply;
     EXPECT_EQ(busy.status.message(), "此用户名已经登录，不能再次登录!");
     sendLogout(*http, r.logoutAddress);
     EXPECT_TRUE(
-        Button1Click({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *other).ok());
+        logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *other).ok());
 
     LoginResult wrong =
-        Button1Click({LoginMode::reader, "reader1", "badpass", {readerLogin()}}, *http);
+        logIn({LoginMode::reader, "reader1", "badpass", {readerLogin()}}, *http);
     EXPECT_EQ(wrong.replyClass, ReplyClass::wrongCredentials) << wrong.reply;
     LoginResult nobody =
-        Button1Click({LoginMode::reader, "nobody", "badpass", {readerLogin()}}, *http);
+        logIn({LoginMode::reader, "nobody", "badpass", {readerLogin()}}, *http);
     EXPECT_EQ(nobody.replyClass, ReplyClass::wrongCredentials) << nobody.reply;
     LoginResult old =
-        Button1Click({LoginMode::reader, "oldone", "goodpass2", {readerLogin()}}, *http);
+        logIn({LoginMode::reader, "oldone", "goodpass2", {readerLogin()}}, *http);
     EXPECT_EQ(old.replyClass, ReplyClass::expired) << old.reply;
 
     // No server at all: no answer.
-    LoginResult none = Button1Click(
+    LoginResult none = logIn(
         {LoginMode::reader, "reader1", "goodpass1", {"http://127.0.0.1:1/userlogin/a.asp"}}, *http);
     EXPECT_EQ(none.replyClass, ReplyClass::noAnswer);
 }
@@ -299,7 +299,7 @@ TEST_F(OnlineStack, RootFolderListOfTheServerPanel) {
 TEST_F(OnlineStack, AfterLoginAuthorWithServiceSettingsAndReaderWithParameterPage) {
     auto http = makeCurlHttpClient();
     auto work = makeCurlFtpConnection();
-    LoginResult login = Button1Click({LoginMode::author,
+    LoginResult login = logIn({LoginMode::author,
                                       stack.cred("user"),
                                       stack.cred("password"),
                                       {stack.base() + "account/login.asp"}},
@@ -359,7 +359,7 @@ TEST_F(OnlineStack, AfterLoginAuthorWithOwnServer) {
               0)
         << out;
     auto http = makeCurlHttpClient();
-    LoginResult login = Button1Click(
+    LoginResult login = logIn(
         {LoginMode::author, "own", "ownpass1", {stack.base() + "account/login.asp"}}, *http);
     ASSERT_TRUE(login.ok()) << login.reply;
     EXPECT_EQ(login.account.useset, "1");

@@ -23,12 +23,12 @@ TEST(SettingsFiles, ABookWithoutWssetiniUsesMltreefileAndStartNumberZero) {
     qktest::TempDir dir;
     EXPECT_EQ(sf::catalogNumber(dir.path()), "0");
     EXPECT_EQ(sf::startNumber(dir.path()), "0");
-    EXPECT_EQ(sf::catalogFileName(sf::catalogNumber(dir.path())), "mltreefile");
+    
     EXPECT_EQ(sf::uploadPosition(dir.path()), 0);
 
     writeinifile(sf::wssetini(dir.path()), "file", "filebh", "3");
     writeinifile(sf::wssetini(dir.path()), "wsfile", "startbh", "2");
-    EXPECT_EQ(sf::catalogFileName(sf::catalogNumber(dir.path())), "mltreefile3");
+    EXPECT_EQ(sf::catalogNumber(dir.path()), "3");
     EXPECT_EQ(sf::startNumber(dir.path()), "2");
 
     ASSERT_TRUE(sf::setUploadPosition(dir.path(), 17));

@@ -155,6 +155,8 @@ TEST(StartSettings, ReadsItsFieldsAndKeepsUnknownBytes) {
     w.i32(100, 3);
     w.str(140, 20, "240101120000.bj");
     w.str(583, 41, "{01234567-89AB-4DEF-8123-456789ABCDEF}");
+    w.str(443, 128, "\xca\xe9\xc3\xfb"); // GBK book name
+    w.str(572, 10, "2.0.0.1");
     StartSettings s = decodeStartSettings(rec);
     EXPECT_EQ(s.windowLeft, 100);
     EXPECT_EQ(s.windowTop, 50);
@@ -164,6 +166,8 @@ TEST(StartSettings, ReadsItsFieldsAndKeepsUnknownBytes) {
     EXPECT_EQ(s.splashSeconds2(), 3);
     EXPECT_EQ(s.notesFileName, "240101120000.bj");
     EXPECT_EQ(s.bookGuid, "{01234567-89AB-4DEF-8123-456789ABCDEF}");
+    EXPECT_EQ(s.bookName, "\xca\xe9\xc3\xfb");
+    EXPECT_EQ(s.bookVersion, "2.0.0.1");
     EXPECT_FALSE(s.maximised());
     EXPECT_EQ(encodeStartSettings(s), rec);
 }

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "store/entry_open.h"
-#include "store/packing/pack.h"
+#include "packing/pack.h"
 #include "store_test_util.h"
 #include "temp_env.h"
 

@@ -8,7 +8,7 @@
 
 #include "catalog/entry_record.h"
 #include "store/data_file.h"
-#include "store/packing/pack.h"
+#include "packing/pack.h"
 #include "store/payload.h"
 
 // Helpers shared by the store tests: records, hand-built entry data files, item listings.

@@ -13,7 +13,7 @@
 #include "shell/gbk.h"
 #include "temp_env.h"
 #include "ui/app/qkbook_app.h"
-#include "ui/catalog/book_folder.h"
+#include "catalog/book_folder.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/catalog/catalog_model.h"
 #include "ui/main/catalog_pane.h"
@@ -81,14 +81,14 @@ TEST(CatalogBookOpen, BookOptionOpensEditsAndSavesAtClose) {
     main->close();
     ASSERT_TRUE(uitest::waitUntil([&] { return finished.count() > 0; }));
 
-    const qk::ui::OpenedBook again = qk::ui::loadBookFolder(folder);
+    const qk::catalog::OpenedBook again = qk::catalog::BookFolder(folder).open();
     ASSERT_TRUE(again.ok()) << again.message;
     EXPECT_EQ(names(again.book->tree), "一;三;二;");
 }
 
 TEST(CatalogBookOpen, FolderWithoutCatalogIsRefused) {
     qktest::TempEnv env;
-    const qk::ui::OpenedBook none = qk::ui::loadBookFolder(env.root());
+    const qk::catalog::OpenedBook none = qk::catalog::BookFolder(env.root()).open();
     EXPECT_FALSE(none.ok());
     EXPECT_FALSE(none.message.empty());
 }

@@ -28,7 +28,7 @@
 #include "temp_env.h"
 #include "ui/app/notices.h"
 #include "ui/app/qkbook_app.h"
-#include "ui/catalog/book_folder.h"
+#include "catalog/book_folder.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/catalog/catalog_model.h"
 #include "ui/catalog/catalog_tree_view.h"
@@ -249,7 +249,7 @@ TEST_F(CatalogMainWindowTest, SmallBookThroughTheActionsKeepsEveryNewEntrysConte
     main->close();
     ASSERT_TRUE(uitest::waitUntil([&] { return finished->count() > 0; }));
     app.reset();
-    const qk::ui::OpenedBook again = qk::ui::loadBookFolder(folder);
+    const qk::catalog::OpenedBook again = qk::catalog::BookFolder(folder).open();
     ASSERT_TRUE(again.ok()) << again.message;
     EXPECT_EQ(shape(again.book->tree), "开始\n序言\n第二章\n第一章\n  第一节\n");
     CatalogNode* reread = nullptr;

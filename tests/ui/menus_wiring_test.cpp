@@ -32,7 +32,7 @@
 #include "shell/settings_files.h"
 #include "temp_env.h"
 #include "ui/app/qkbook_app.h"
-#include "ui/catalog/book_folder.h"
+#include "catalog/book_folder.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/content/text_view.h"
 #include "ui/import/import_panel.h"
@@ -191,7 +191,7 @@ TEST(MenusWiring, CurrentTextEntryBecomesAPage) {
     EXPECT_NE(page.find("a&lt;b"), std::string::npos);
     // Stored: the saved catalog says so too.
     ASSERT_TRUE(main->saveCatalog());
-    const qk::ui::OpenedBook again = qk::ui::loadBookFolder(book.working());
+    const qk::catalog::OpenedBook again = qk::catalog::BookFolder(book.working()).open();
     ASSERT_TRUE(again.ok()) << again.message;
     EXPECT_EQ(again.book->tree.nodeAt(0)->record().contentKind(), 10);
 }
@@ -312,7 +312,7 @@ TEST(MenusWiring, ImportThroughTheMainWindowAddsEntriesAndSavesTheCatalog) {
     EXPECT_EQ(names(main->book()->tree), "一;a;b;");
     // The catalog was saved at once: a fresh load finds the new entries.
     {
-        const qk::ui::OpenedBook again = qk::ui::loadBookFolder(book.working());
+        const qk::catalog::OpenedBook again = qk::catalog::BookFolder(book.working()).open();
         ASSERT_TRUE(again.ok()) << again.message;
         EXPECT_EQ(names(again.book->tree), "一;a;b;");
     }
@@ -324,7 +324,7 @@ TEST(MenusWiring, ImportThroughTheMainWindowAddsEntriesAndSavesTheCatalog) {
     panel->typeBox("CheckBox19")->setChecked(true);
     out = panel->importFolder(QString::fromStdString((in / "folder").string()));
     EXPECT_EQ(out.added, 2u); // the folder and x.txt; y.htm is not a ticked type
-    const qk::ui::OpenedBook again = qk::ui::loadBookFolder(book.working());
+    const qk::catalog::OpenedBook again = qk::catalog::BookFolder(book.working()).open();
     ASSERT_TRUE(again.ok()) << again.message;
     EXPECT_EQ(names(again.book->tree), names(main->book()->tree));
     EXPECT_NE(names(again.book->tree).find("folder;x;"), std::string::npos);

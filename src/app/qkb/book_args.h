@@ -9,22 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/book_folder.h"
 #include "catalog/catalog_book.h"
 #include "catalog/catalog_file.h"
 #include "command.h"
+#include "packing/pack_keys.h"
 #include "shell/file_util.h"
 #include "shell/ini_file.h"
-#include "store/packing/pack_keys.h"
 
 // What the book commands (new, add, ls, get, inner) share: the book folder is a working
 // folder; keys come from --keys P,U, else from the book's stored keys file, else the defaults.
 namespace qkb {
 
 namespace fs = std::filesystem;
-
-// The keys a book keeps beside its catalog: an INI file with section "keys", "dajm" (pack key)
-// and "readdajm" (unpack key, plain: the file stays on the author's disk).
-inline constexpr const char* kBookKeysFile = "bookkeys.ini";
 
 struct BookArgs {
     fs::path folder;
@@ -75,50 +72,25 @@ inline bool parseBookArgs(const Args& args, const char* cmd, BookArgs& out,
 }
 
 inline qk::pack::Keys bookKeys(const BookArgs& a) {
-    if (a.keys) return *a.keys;
-    qk::IniFile ini = qk::IniFile::load(a.folder / kBookKeysFile);
-    if (ini.exists()) {
-        auto p = qk::pack::parseKeys(ini.value("keys", "dajm", "x") + "," +
-                                     ini.value("keys", "readdajm", "x"));
-        if (p) return *p;
-    }
-    return qk::pack::kDefaultBookKeys;
-}
-
-// Catalog number of the book ("filebh" in section "file" of "wssetini").
-inline std::string catalogNumber(const fs::path& folder) {
-    return qk::IniFile::load(folder / "wssetini").value("file", "filebh", "0");
+    return a.keys ? *a.keys : qk::catalog::BookFolder(a.folder).keys();
 }
 
 inline qk::catalog::CatalogLocation bookLocation(const fs::path& folder) {
-    qk::catalog::CatalogLocation where;
-    where.workingFolder = folder;
-    fs::path bak = folder.lexically_normal();
-    if (!bak.has_filename()) bak = bak.parent_path();
-    bak += "bak";
-    where.backupFolder = bak;
-    where.catalogNumber = catalogNumber(folder);
-    return where;
-}
-
-inline fs::path catalogPath(const fs::path& folder) {
-    return folder / qk::catalog::catalogFileName(catalogNumber(folder));
+    return qk::catalog::BookFolder(folder).location();
 }
 
 // Loads the book's catalog; prints the reason and returns false on failure.
 inline bool openBook(const BookArgs& a, const char* cmd, qk::catalog::CatalogBook& book) {
-    book.keys = bookKeys(a);
-    fs::path file = catalogPath(a.folder);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
+    const qk::catalog::BookFolder folder(a.folder);
+    if (!folder.hasCatalog()) {
         std::fprintf(stderr, "qkb %s: %s is not a book (no %s)\n", cmd, a.folder.c_str(),
-                     file.filename().c_str());
+                     folder.catalogFile().filename().c_str());
         return false;
     }
-    qk::catalog::LoadResult r = qk::catalog::iniloadtree(book, file, book.tree, 0);
-    if (r.code != 1) {
-        std::fprintf(stderr, "qkb %s: %s: %s\n", cmd, file.c_str(),
-                     r.message.empty() ? "not a catalog file" : r.message.c_str());
+    book.keys = bookKeys(a);
+    if (qk::Status st = folder.load(book); !st) {
+        std::fprintf(stderr, "qkb %s: %s: %s\n", cmd, folder.catalogFile().c_str(),
+                     st.message().c_str());
         return false;
     }
     return true;

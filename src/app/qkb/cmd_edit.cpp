@@ -207,7 +207,7 @@ int runOp(Session& s) {
         cat::CatalogNode* n = at(1);
         if (!n) return 1;
         cat::PropertyPanel panel;
-        if (cat::EditResult r = panel.S1Click(n); r.refused()) return report(r);
+        if (cat::EditResult r = panel.open(n); r.refused()) return report(r);
         cat::PropertyModel& m = panel.model();
         if (name == "icon") {
             m.icons.displayIcon = op[2];
@@ -223,7 +223,7 @@ int runOp(Session& s) {
             if (!f) return usage();
             *f = {op[3], argc == 4 && op[4] == "sub"};
         }
-        return report(panel.Button33Click(book));
+        return report(panel.apply(book));
     }
     return usage();
 }

@@ -5,7 +5,7 @@
 #include "store/data_file.h"
 #include "store/entry_open.h"
 #include "store/entry_save.h"
-#include "store/packing/raw_file.h"
+#include "packing/raw_file.h"
 #include "store/payload.h"
 
 // qkb get BOOK INDEX OUTDIR: extracts the entry's main file (under its stored name) and its

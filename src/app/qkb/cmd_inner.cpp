@@ -13,7 +13,7 @@ int runInner(const qkb::Args& args) {
         std::fprintf(stderr, "usage: qkb inner [--keys P,U] BOOK OUT\n");
         return 2;
     }
-    qkb::fs::path file = qkb::catalogPath(a.folder);
+    qkb::fs::path file = qk::catalog::BookFolder(a.folder).catalogFile();
     std::string bytes;
     if (!qk::fileutil::readFile(file, bytes)) {
         std::fprintf(stderr, "qkb inner: cannot read %s\n", file.c_str());

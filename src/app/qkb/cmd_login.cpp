@@ -67,7 +67,7 @@ int runLogin(const qkb::Args& args) {
         loginAddress = readerLoginAddress(address, owner);
     }
 
-    LoginResult r = Button1Click({mode, user, password, {loginAddress}}, *http);
+    LoginResult r = logIn({mode, user, password, {loginAddress}}, *http);
     std::printf("reply=%s\n", replyClassName(r.replyClass));
     if (!r.ok()) {
         std::fprintf(stderr, "%s\n", r.status.message().c_str());

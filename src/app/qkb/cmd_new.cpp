@@ -13,8 +13,9 @@ int runNew(const qkb::Args& args) {
         std::fprintf(stderr, "usage: qkb new [--keys P,U] BOOK\n");
         return 2;
     }
+    const qk::catalog::BookFolder folder(a.folder);
     std::error_code ec;
-    if (qkb::fs::exists(qkb::catalogPath(a.folder), ec)) {
+    if (qkb::fs::exists(folder.catalogFile(), ec)) {
         std::fprintf(stderr, "qkb new: %s already holds a book\n", a.folder.c_str());
         return 1;
     }
@@ -26,7 +27,7 @@ int runNew(const qkb::Args& args) {
     book.keys = qkb::bookKeys(a);
     book.catalogTime = qk::dtime::now();
     book.markChanged();
-    qk::Status st = qk::catalog::savemldata(book, qkb::bookLocation(a.folder), 0);
+    qk::Status st = qk::catalog::savemldata(book, folder.location(), 0);
     if (!st) {
         std::fprintf(stderr, "qkb new: %s\n", st.message().c_str());
         return 1;

@@ -3,7 +3,7 @@
 
 #include "command.h"
 #include "pack_args.h"
-#include "store/packing/pack.h"
+#include "packing/pack.h"
 
 // qkb pack [--keys P,U | --local] SRC DST: appends SRC to DST as a packed image (up to 2 MiB)
 // or a multi-block stream, and prints the number of bytes appended.

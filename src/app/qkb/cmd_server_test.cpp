@@ -11,7 +11,7 @@
 #include "shell/folders.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // qkb server-test --config FILE.pz [--user ID] [--keys P,U] [--settings DIR] [--passive|--active]
 // runs the server panel's confirming procedure without the panel and prints each step.
@@ -114,7 +114,7 @@ int runServerTest(const qkb::Args& args) {
                 qk::gbk::toUtf8(record.webAddress).c_str(), qk::gbk::toUtf8(record.ftpPath).c_str(),
                 qk::gbk::toUtf8(record.httpPath).c_str(), usePassive ? "passive" : "active");
     PrintSteps printer;
-    ConfirmResult r = Button38Click(in, state, *test, *work, *http, configFile, &printer);
+    ConfirmResult r = confirmServer(in, state, *test, *work, *http, configFile, &printer);
     switch (r.outcome) {
     case ConfirmResult::Outcome::confirmed:
         std::printf("%s\n", r.message.c_str());

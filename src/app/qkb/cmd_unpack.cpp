@@ -4,7 +4,7 @@
 
 #include "command.h"
 #include "pack_args.h"
-#include "store/packing/pack.h"
+#include "packing/pack.h"
 
 // qkb unpack [--keys P,U | --local] SRC DST: unpacks the whole of SRC (one packed image or a
 // multi-block stream) into DST, replacing it, and prints the unpacked size.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // Arguments shared by "qkb pack" and "qkb unpack": [--keys P,U | --local] SRC DST. Without
 // --keys the built-in book keys apply.

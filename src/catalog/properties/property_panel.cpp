@@ -108,7 +108,7 @@ PropertyModel modelOf(const EntryRecord& r, const EntryExtras& extras) {
     return m;
 }
 
-EditResult PropertyPanel::S1Click(CatalogNode* entry, const EntryExtras& extras) {
+EditResult PropertyPanel::open(CatalogNode* entry, const EntryExtras& extras) {
     if (!entry) return EditResult::refuse(msg::kNoEntries);
     entry_ = entry;
     extras_ = extras;
@@ -117,7 +117,7 @@ EditResult PropertyPanel::S1Click(CatalogNode* entry, const EntryExtras& extras)
     return EditResult::ok(entry);
 }
 
-void PropertyPanel::Button34Click() {
+void PropertyPanel::close() {
     open_ = false;
 }
 
@@ -132,7 +132,7 @@ void PropertyPanel::pickIcon(int number) {
     }
 }
 
-ApplyResult PropertyPanel::Button33Click(CatalogBook& book, const ApplyContext& context) {
+ApplyResult PropertyPanel::apply(CatalogBook& book, const ApplyContext& context) {
     ApplyResult result;
     if (!open_ || !entry_) {
         static_cast<EditResult&>(result) = EditResult::refuse(msg::kNoEntries);

@@ -38,17 +38,17 @@ struct ApplyResult : EditResult {
 
 class PropertyPanel {
 public:
-    // `S1Click`: fills the model from `entry` and opens the panel; with an empty catalog (no
+    // Fills the model from `entry` and opens the panel; with an empty catalog (no
     // entry) the refusal "请先新建目录!".
-    EditResult S1Click(CatalogNode* entry, const EntryExtras& extras = {});
+    EditResult open(CatalogNode* entry, const EntryExtras& extras = {});
 
-    // `Button33Click` ("确定"): checks the two link rules first (a refusal applies nothing and
+    // "确定": checks the two link rules first (a refusal applies nothing and
     // leaves the panel open), then applies every page in the panel's order, marks the catalog
     // changed and closes.
-    ApplyResult Button33Click(CatalogBook& book, const ApplyContext& context = {});
+    ApplyResult apply(CatalogBook& book, const ApplyContext& context = {});
 
-    // `Button34Click` ("关闭"): closes without applying.
-    void Button34Click();
+    // "关闭": closes without applying.
+    void close();
 
     // Icon buttons "1".."20" and "初始" (0): the number goes into the active icon field; with
     // "5.与显示图标一样" the selected icon follows the display icon.
@@ -66,7 +66,7 @@ private:
     PropertyModel model_;
 };
 
-// The model of one record (what S1Click shows).
+// The model of one record (what the panel shows).
 PropertyModel modelOf(const EntryRecord& record, const EntryExtras& extras = {});
 
 // A level field's text -> 0..255 (not a number: 0; beyond the range: the nearest bound).

@@ -6,7 +6,7 @@
 #include "online/url_util.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
-#include "store/packing/raw_file.h"
+#include "packing/raw_file.h"
 
 namespace qk::online {
 namespace fs = std::filesystem;

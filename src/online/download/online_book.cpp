@@ -17,8 +17,8 @@
 #include "shell/safe_path.h"
 #include "store/data_file.h"
 #include "store/entry_open.h"
-#include "store/packing/pack.h"
-#include "store/packing/raw_file.h"
+#include "packing/pack.h"
+#include "packing/raw_file.h"
 #include "view/content_kind.h"
 #include "view/html_escape.h"
 
@@ -231,7 +231,7 @@ Status OnlineBook::getbookwebcs(std::string_view address) {
 Status OnlineBook::login(std::string_view user, std::string_view password) {
     std::string loginAddress = readerLoginAddress(address_, state_.userId);
     ++requests_;
-    LoginResult r = Button1Click(
+    LoginResult r = logIn(
         {LoginMode::reader, std::string(user), std::string(password), {loginAddress}}, http_);
     if (!r.ok()) return r.status.ok() ? Status::error(replyClassName(r.replyClass)) : r.status;
     ServerState checked = state_;
@@ -615,7 +615,7 @@ Status OnlineBook::savelinedata() {
     return {};
 }
 
-Status OnlineBook::N82Click() {
+Status OnlineBook::forceCatalogDownload() {
     if (Status st = prepareWorking(); !st) return st;
     const std::string name = "mltreefile" + (startNumber_ ? std::to_string(startNumber_) : "");
     std::error_code ec;
@@ -625,7 +625,7 @@ Status OnlineBook::N82Click() {
     return downtree();
 }
 
-Status OnlineBook::N148Click() {
+Status OnlineBook::downloadBackupCatalog() {
     if (Status st = prepareWorking(); !st) return st;
     std::error_code ec;
     if (fs::exists(working_ / "mltreefile", ec))

@@ -105,8 +105,8 @@ public:
     // Writes the offline copies.
     Status savelinedata();
     // "强制从服务器下载目录数据" / "从服务器下载备份目录数据" after the user's Yes.
-    Status N82Click();
-    Status N148Click();
+    Status forceCatalogDownload();
+    Status downloadBackupCatalog();
     // Removes what was extracted for display and the downloaded scratch files.
     void removeTempContent();
 

@@ -6,8 +6,8 @@
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "store/data_file.h"
-#include "store/packing/pack.h"
-#include "store/packing/raw_file.h"
+#include "packing/pack.h"
+#include "packing/raw_file.h"
 #include "store/payload.h"
 
 namespace qk::online {

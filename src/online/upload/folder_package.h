@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/status.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // Multi-file packages of whole folders (the book's "db" settings folder, the page template):
 // an int32 0, then the items of the entry data file's payload (file items, folder items with

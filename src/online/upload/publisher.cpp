@@ -12,7 +12,7 @@
 #include "shell/safe_path.h"
 #include "shell/settings_files.h"
 #include "store/data_file.h"
-#include "store/packing/raw_file.h"
+#include "packing/raw_file.h"
 #include "store/payload.h"
 #include "view/content_kind.h"
 
@@ -313,7 +313,7 @@ int Publisher::upsoftinidata(bool catalogFolder) {
     return parts;
 }
 
-Status Publisher::N200Click(bool* hasTemplate) {
+Status Publisher::uploadTemplate(bool* hasTemplate) {
     const fs::path page = pb_.settingsFolder / "htmlmodel.htm";
     std::error_code ec;
     if (!fs::is_regular_file(page, ec)) {
@@ -339,12 +339,12 @@ Status Publisher::N200Click(bool* hasTemplate) {
     return st;
 }
 
-std::string Publisher::N7Click() {
+std::string Publisher::uploadSettings() {
     panel_.show(uploadtext::kUpdating);
     panelShown_ = true;
     ftpconnect2();
     bool hasTemplate = false;
-    N200Click(&hasTemplate);
+    uploadTemplate(&hasTemplate);
     int parts = upsoftinidata(false);
     panel_.hide();
     panelShown_ = false;
@@ -453,13 +453,13 @@ PublishReport Publisher::upalldata() {
     return report;
 }
 
-Status Publisher::N206Click(std::size_t index) {
+Status Publisher::uploadEntry(std::size_t index) {
     Status st = upsmldata(index);
     panel_.hide();
     return st;
 }
 
-PublishReport Publisher::N5Click(std::size_t index) {
+PublishReport Publisher::uploadBranch(std::size_t index) {
     PublishReport report;
     catalog::CatalogNode* node = pb_.book->tree.nodeAt(index);
     if (!node) {

@@ -95,14 +95,14 @@ public:
     // Settings parts sent (0..4); a part with nothing to send counts.
     int upsoftinidata(bool catalogFolder);
     // The page template "iniset/htmlmodel.zip"; `hasTemplate` says whether the book has one.
-    Status N200Click(bool* hasTemplate = nullptr);
+    Status uploadTemplate(bool* hasTemplate = nullptr);
     // "更新配置数据到服务器": template and settings; the message of the three outcomes.
-    std::string N7Click();
+    std::string uploadSettings();
     // The full publication ("保存并上传数据").
     PublishReport upalldata();
     // "上传当前目录数据" and "上传当前目录及子目录数据".
-    Status N206Click(std::size_t index);
-    PublishReport N5Click(std::size_t index);
+    Status uploadEntry(std::size_t index);
+    PublishReport uploadBranch(std::size_t index);
     // "上传搜索索引数据".
     PublishReport uphtmlsearchdata();
     // Mode 1: used space of the uploaded entries; mode 5: all entries' sizes.

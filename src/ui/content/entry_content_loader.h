@@ -7,7 +7,7 @@
 #include "catalog/catalog_tree.h"
 #include "shell/status.h"
 #include "store/entry_save.h"
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 #include "view/display_dispatcher.h"
 
 // `getwebdatafile` (mode 10) for a local book: unpacks the entry's data file into its working

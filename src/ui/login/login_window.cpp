@@ -440,7 +440,7 @@ void LoginWindow::Button1Click() {
         [input, state, settingsRoot, bookAddress, mode, http, work]() {
             LoginJob job;
             job.state = state;
-            job.login = online::Button1Click(input, *http);
+            job.login = online::logIn(input, *http);
             if (!job.login.ok()) return job;
             job.state.userId = job.login.userId;
             if (mode == online::LoginMode::author) {

@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <exception>
 
+#include "catalog/book_folder.h"
 #include "catalog/editing/catalog_images.h"
 #include "catalog/editing/entry_extras_file.h"
 #include "catalog/properties/icon_numbers.h"
@@ -17,7 +18,6 @@
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
-#include "ui/catalog/book_folder.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/catalog/catalog_icons.h"
 #include "ui/catalog/catalog_model.h"
@@ -123,7 +123,7 @@ void MainWindow::chooseBookFolder() {
 }
 
 bool MainWindow::openBookFolder(const std::filesystem::path& folder) {
-    OpenedBook opened = loadBookFolder(folder);
+    catalog::OpenedBook opened = catalog::BookFolder(folder).open();
     if (!opened.ok()) {
         notices_->mymessage(QString::fromStdString(opened.message));
         return false;
@@ -297,7 +297,7 @@ void MainWindow::setDefaultIcon(bool selectedIcon, int number) {
 
 bool MainWindow::saveCatalog() {
     if (!book_) return true;
-    const Status s = saveBookCatalog(*book_, bookLocation_);
+    const Status s = catalog::BookFolder::save(*book_, bookLocation_);
     if (!s) {
         notices_->reportError(0, toGbk(QString::fromStdString(s.message())));
         return false;

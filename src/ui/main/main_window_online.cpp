@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "catalog/book_folder.h"
 #include "online/login_support.h"
 #include "online/rights.h"
 #include "shell/gbk.h"
@@ -126,10 +127,7 @@ void openAuthorBook(MainWindow& w, const OnlineSession& s) {
         createdatapath(w.folders(), s.state.bookId, s.state.userId, BookPurpose::Local, true);
     if (!made.status) return;
     const std::filesystem::path& working = made.folders.working;
-    const std::string number = IniFile::load(working / "wssetini").value("file", "filebh", "0");
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(working / catalog::catalogFileName(number), ec))
-        w.openBookFolder(working);
+    if (catalog::BookFolder(working).hasCatalog()) w.openBookFolder(working);
 }
 
 // Runs the event loop (no user input) while `busy` holds, at most `ms`.

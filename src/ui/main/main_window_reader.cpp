@@ -282,7 +282,7 @@ void MainWindow::initReaderMenus() {
                 return;
             catalog_->commands()->setBook(nullptr);
             content_->closeBook();
-            if (Status st = reader_->book().N82Click(); !st) notices_->mymessage(statusText(st));
+            if (Status st = reader_->book().forceCatalogDownload(); !st) notices_->mymessage(statusText(st));
             startReading();
         });
     if (auto [backup, made] = action("N148", readertexts::backupCatalog()); made)
@@ -293,7 +293,7 @@ void MainWindow::initReaderMenus() {
                 return;
             catalog_->commands()->setBook(nullptr);
             content_->closeBook();
-            if (Status st = reader_->book().N148Click(); !st) notices_->mymessage(statusText(st));
+            if (Status st = reader_->book().downloadBackupCatalog(); !st) notices_->mymessage(statusText(st));
             startReading();
         });
     // "下载更新数据" only where the book allows offline reading and the server is there.
@@ -388,7 +388,7 @@ bool MainWindow::upalldataClick() {
         [ftp, state, panel, pb]() mutable {
             online::Publisher publisher(*ftp, *state, pb, *panel);
             online::PublishReport r = publisher.upalldata();
-            if (r.status && !panel->cancelled()) publisher.N200Click();
+            if (r.status && !panel->cancelled()) publisher.uploadTemplate();
             return r;
         },
         [this](online::PublishReport& r) { finishPublish(r); });

@@ -416,7 +416,7 @@ void PropertyPanelWidget::say(const std::string& utf8) {
 }
 
 bool PropertyPanelWidget::S1Click(catalog::CatalogNode* entry, const catalog::EntryExtras& extras) {
-    const catalog::EditResult r = panel_.S1Click(entry, extras);
+    const catalog::EditResult r = panel_.open(entry, extras);
     if (r.refused()) {
         say(r.message);
         return false;
@@ -434,7 +434,7 @@ bool PropertyPanelWidget::Button33Click() {
     read();
     catalog::ApplyResult r;
     try {
-        r = panel_.Button33Click(*book_, context_);
+        r = panel_.apply(*book_, context_);
     } catch (const std::exception& e) {
         say(e.what());
         return false;
@@ -452,7 +452,7 @@ bool PropertyPanelWidget::Button33Click() {
 }
 
 void PropertyPanelWidget::Button34Click() {
-    panel_.Button34Click();
+    panel_.close();
     hide();
     emit panelOpened(false);
 }

@@ -266,7 +266,7 @@ void ServerPanel::Button38Click() {
             ConfirmJob job;
             job.observer = observer;
             job.result =
-                online::Button38Click(in, *state, *test, *work, *http, config, observer.get());
+                online::confirmServer(in, *state, *test, *work, *http, config, observer.get());
             return job;
         },
         [this](ConfirmJob& job) {

@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "store/packing/pack.h"
-#include "store/packing/scramble.h"
+#include "packing/pack.h"
+#include "packing/scramble.h"
 #include "temp_env.h"
 
 namespace fs = std::filesystem;

@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "shell/status.h"
-#include "store/packing/pack_keys.h"
-#include "store/packing/pack_level.h"
-#include "store/packing/raw_file.h"
+#include "packing/pack_keys.h"
+#include "packing/pack_level.h"
+#include "packing/raw_file.h"
 
 // One packed image: int32 unpacked length, zlib stream, 10-byte trailer, scrambled head.
 // The engine reads its source and writes its output in bounded chunks, so files of any size

@@ -1,4 +1,4 @@
-#include "store/packing/scramble.h"
+#include "packing/scramble.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "store/packing/image.h"
+#include "packing/image.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "store/packing/scramble.h"
+#include "packing/scramble.h"
 
 namespace qk::pack {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/packing/stream.h"
+#include "packing/stream.h"
 
 #include <algorithm>
 #include <cstring>

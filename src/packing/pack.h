@@ -5,10 +5,10 @@
 #include <string>
 
 #include "shell/status.h"
-#include "store/packing/image.h"
-#include "store/packing/pack_keys.h"
-#include "store/packing/pack_level.h"
-#include "store/packing/stream.h"
+#include "packing/image.h"
+#include "packing/pack_keys.h"
+#include "packing/pack_level.h"
+#include "packing/stream.h"
 
 // The packing routines by their names: "web" names use the keyed variant, the others the local
 // variant. Errors never prompt: they return 0 or -1 as documented and, when `error` is given,

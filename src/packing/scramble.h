@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 // The 10-byte trailer and the head scramble of a packed image. Byte 0 of the trailer carries
 // the salt; bytes 1-9 derive from the salt (and, keyed, both key bytes) by position. The head

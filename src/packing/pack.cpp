@@ -1,4 +1,4 @@
-#include "store/packing/pack.h"
+#include "packing/pack.h"
 
 #include <optional>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "store/packing/raw_file.h"
+#include "packing/raw_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "store/packing/pack_level.h"
+#include "packing/pack_level.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "store/packing/pack_keys.h"
+#include "packing/pack_keys.h"
 
 #include <charconv>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "shell/status.h"
-#include "store/packing/image.h"
+#include "packing/image.h"
 
 // The multi-block stream: a source above 2 MiB is cut into 2 MiB blocks, each packed on its
 // own and introduced by the block marker and the int32 length of its image. A source of at most

@@ -17,9 +17,9 @@
 #include "store/payload.h"
 #include "view/content_kind.h"
 #include "view/entry_name.h"
-#include "view/html_text.h"
-#include "view/localise/localised_name.h"
-#include "view/localise/page_localiser.h"
+#include "view/page/html_text.h"
+#include "import/localise/localised_name.h"
+#include "import/localise/page_localiser.h"
 
 namespace qk::import {
 namespace fs = std::filesystem;
@@ -122,25 +122,25 @@ bool Importer::storeFile(cat::CatalogNode* node, const fs::path& file) {
     std::error_code ec;
     if (isPageFile(file)) {
         if (settings_.noLinkProcessing) {
-            resources = view::localise::resourceFolderOf(file);
+            resources = import::localise::resourceFolderOf(file);
         } else {
             // Localised into a scratch copy named after the entry, so the stored resource
             // folder carries the entry's name.
             localised = settings_.tempWork / "tmp" / "lc" / safepath::fromGbk(record.entryId());
             localised += ".htm";
-            view::localise::LocaliseOptions o;
+            import::localise::LocaliseOptions o;
             o.scratchRoots = {settings_.tempWork, settings_.tempData};
             o.backgroundPicture = settings_.backgroundPicture;
             o.durable = false;
-            view::localise::LocaliseResult lr = view::localise::savehtml(file, localised, o);
+            import::localise::LocaliseResult lr = import::localise::savehtml(file, localised, o);
             totals_.refusedReferences += lr.refused.size();
             if (lr.sourceMissing || !lr.status.ok()) {
-                fs::remove_all(view::localise::resourceFolderOf(localised), ec);
+                fs::remove_all(import::localise::resourceFolderOf(localised), ec);
                 fileutil::removeQuietly(localised);
                 return fail(lr.status.message());
             }
             main = localised;
-            resources = view::localise::resourceFolderOf(localised);
+            resources = import::localise::resourceFolderOf(localised);
             if (!settings_.pageNameFromFile) title = pageTitle(lr.text);
         }
     }
@@ -153,7 +153,7 @@ bool Importer::storeFile(cat::CatalogNode* node, const fs::path& file) {
     ctx.now = settings_.add.now;
     store::SaveOutcome out = store::saveFirstContent(record, main, resources, kind, ctx);
     if (!localised.empty()) {
-        fs::remove_all(view::localise::resourceFolderOf(localised), ec);
+        fs::remove_all(import::localise::resourceFolderOf(localised), ec);
         fileutil::removeQuietly(localised);
     }
     if (!out.ok()) return fail(out.status.message());

@@ -9,7 +9,7 @@
 
 #include "shell/file_util.h"
 #include "shell/gbk.h"
-#include "view/localise/web_reference.h"
+#include "import/localise/web_reference.h"
 
 namespace qk::import {
 namespace fs = std::filesystem;
@@ -128,10 +128,10 @@ CaptureResult captureWebPage(const std::string& url, const fs::path& destination
         result.status = Status::error("cannot move the captured page: " + ec.message());
         return result;
     }
-    view::localise::LocaliseOptions o;
+    import::localise::LocaliseOptions o;
     o.capturedAddress = result.finalUrl;
     o.fetch = [&fetcher](const std::string& u) { return fetcher.fetch(u); };
-    result.localise = view::localise::savehtml(captured, destinationPage, o);
+    result.localise = import::localise::savehtml(captured, destinationPage, o);
     result.status = result.localise.status;
     result.fetched = fetcher.fetchedCount() - 1;
     fs::remove_all(scratchFolder, ec);

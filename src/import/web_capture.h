@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/status.h"
-#include "view/localise/page_localiser.h"
+#include "import/localise/page_localiser.h"
 
 // Capturing a live web page into a self-contained page: the page and the pictures, style sheets
 // and scripts it uses are downloaded (http and https only, with size caps and time-outs) and the
@@ -54,7 +54,7 @@ private:
 struct CaptureResult {
     Status status;
     std::string finalUrl;                    // the page's address after redirects
-    view::localise::LocaliseResult localise; // the localised page (text, refused, ...)
+    import::localise::LocaliseResult localise; // the localised page (text, refused, ...)
     std::size_t fetched = 0;                 // resources downloaded
 };
 

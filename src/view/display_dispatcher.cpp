@@ -7,10 +7,10 @@
 #include "shell/safe_path.h"
 #include "view/djvu_convert.h"
 #include "view/gbk_literal.h"
-#include "view/page_background.h"
-#include "view/page_builders.h"
-#include "view/page_text.h"
-#include "view/page_transitions.h"
+#include "view/page/page_background.h"
+#include "view/page/page_builders.h"
+#include "view/page/page_text.h"
+#include "view/page/page_transitions.h"
 #include "view/picture_sizing.h"
 
 namespace qk::view {

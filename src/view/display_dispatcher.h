@@ -11,8 +11,8 @@
 #include "shell/status.h"
 #include "view/content_kind.h"
 #include "view/launch_table.h"
-#include "view/page_template.h"
-#include "view/reading_scripts.h"
+#include "view/page/page_template.h"
+#include "view/page/reading_scripts.h"
 #include "view/view_interfaces.h"
 
 // The display dispatcher (`navidata`, `showdata`, `naviblank` and the page view's load

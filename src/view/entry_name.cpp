@@ -3,7 +3,7 @@
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "view/gbk_literal.h"
-#include "view/page_text.h"
+#include "view/page/page_text.h"
 
 namespace qk::view {
 

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "view/gbk_literal.h"
-#include "view/linked_file.h"
+#include "view/links/linked_file.h"
 #include "view/view_interfaces.h"
 
 namespace qk::view {

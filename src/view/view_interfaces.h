@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "view/reading_scripts.h"
+#include "view/page/reading_scripts.h"
 
 // The views of the content area as the display logic sees them. ui/ implements them with Qt
 // widgets (QWebEngineView, QTextEdit, QGraphicsView, QPdfView); tests use fakes. Texts are GBK,

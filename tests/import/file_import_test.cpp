@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "import_test_support.h"
-#include "view/localise/localised_name.h"
+#include "import/localise/localised_name.h"
 
 namespace fs = std::filesystem;
 namespace imp = qk::import;

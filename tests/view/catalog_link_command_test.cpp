@@ -10,8 +10,8 @@
 #include "store/content_store.h"
 #include "store/data_file.h"
 #include "temp_env.h"
-#include "view/catalog_link_command.h"
-#include "view/page_builders.h"
+#include "view/links/catalog_link_command.h"
+#include "view/page/page_builders.h"
 
 namespace fs = std::filesystem;
 using qk::catalog::Attach;

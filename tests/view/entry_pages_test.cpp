@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_env.h"
-#include "view/entry_pages.h"
+#include "view/page/entry_pages.h"
 #include "view/gbk_literal.h"
 
 using namespace qk::view;

@@ -2,7 +2,7 @@
 
 #include "temp_env.h"
 #include "view/gbk_literal.h"
-#include "view/html_text.h"
+#include "view/page/html_text.h"
 
 using namespace qk::view;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "view/link_history.h"
+#include "view/links/link_history.h"
 
 using namespace qk::view;
 

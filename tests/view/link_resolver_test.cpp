@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "view/gbk_literal.h"
-#include "view/link_resolver.h"
+#include "view/links/link_resolver.h"
 
 using namespace qk::view;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "view/gbk_literal.h"
-#include "view/link_table.h"
+#include "view/links/link_table.h"
 
 using namespace qk::view;
 

@@ -2,7 +2,7 @@
 
 #include "temp_env.h"
 #include "view/gbk_literal.h"
-#include "view/linked_file.h"
+#include "view/links/linked_file.h"
 
 using namespace qk::view;
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_env.h"
-#include "view/page_background.h"
+#include "view/page/page_background.h"
 
 using namespace qk::view;
 

@@ -2,8 +2,8 @@
 
 #include "temp_env.h"
 #include "view/gbk_literal.h"
-#include "view/page_builders.h"
-#include "view/page_text.h"
+#include "view/page/page_builders.h"
+#include "view/page/page_text.h"
 
 using namespace qk::view;
 

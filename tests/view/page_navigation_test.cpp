@@ -2,7 +2,7 @@
 
 #include "temp_env.h"
 #include "view/gbk_literal.h"
-#include "view/page_navigation.h"
+#include "view/links/page_navigation.h"
 
 using namespace qk::view;
 using Action = NavigationDecision::Action;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "temp_env.h"
-#include "view/page_snippets.h"
-#include "view/page_zoom.h"
+#include "view/page/page_snippets.h"
+#include "view/page/page_zoom.h"
 
 using namespace qk::view;
 

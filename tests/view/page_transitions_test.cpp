@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_env.h"
-#include "view/page_transitions.h"
+#include "view/page/page_transitions.h"
 
 using namespace qk::view;
 

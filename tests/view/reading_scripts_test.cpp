@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_env.h"
-#include "view/reading_scripts.h"
+#include "view/page/reading_scripts.h"
 
 using namespace qk::view;
 

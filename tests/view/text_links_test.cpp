@@ -2,7 +2,7 @@
 
 #include "view/gbk_literal.h"
 #include "view/paragraph_dialog.h"
-#include "view/text_links.h"
+#include "view/links/text_links.h"
 
 using namespace qk::view;
 

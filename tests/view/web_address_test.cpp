@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "view/gbk_literal.h"
-#include "view/web_address.h"
+#include "view/links/web_address.h"
 
 using namespace qk::view;
 

@@ -6,10 +6,10 @@
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "view/content_kind.h"
-#include "view/entry_pages.h"
-#include "view/page_template.h"
-#include "view/page_text.h"
-#include "view/reading_scripts.h"
+#include "view/page/entry_pages.h"
+#include "view/page/page_template.h"
+#include "view/page/page_text.h"
+#include "view/page/reading_scripts.h"
 
 // qkb page kind FILE                       content kind and the extension written out
 // qkb page text TXT OUT [--template T] [--name NAME]

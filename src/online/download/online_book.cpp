@@ -20,7 +20,7 @@
 #include "packing/pack.h"
 #include "packing/raw_file.h"
 #include "view/content_kind.h"
-#include "view/html_escape.h"
+#include "view/page/html_escape.h"
 
 namespace qk::online {
 namespace fs = std::filesystem;

@@ -11,9 +11,9 @@
 #include "store/data_file.h"
 #include "store/entry_save.h"
 #include "view/content_kind.h"
-#include "view/entry_pages.h"
-#include "view/localise/localised_name.h"
-#include "view/localise/page_localiser.h"
+#include "view/page/entry_pages.h"
+#include "import/localise/localised_name.h"
+#include "import/localise/page_localiser.h"
 
 namespace qk::ui {
 
@@ -54,20 +54,20 @@ Status storeFileInEntry(catalog::CatalogBook& book, catalog::CatalogNode* node,
     const auto kind = static_cast<std::uint8_t>(view::getistxt(safepath::toGbk(file.filename())));
     const bool page = gbk::lower(file.extension().string()).find(".htm") != std::string::npos;
     if (!page || folders.tempWork.empty() || !node)
-        return saveInto(book, node, file, view::localise::resourceFolderOf(file), kind, folders);
+        return saveInto(book, node, file, import::localise::resourceFolderOf(file), kind, folders);
     const fs::path scratch = folders.tempWork / "tmp" / "lc";
     const auto named = safepath::resolveInside(scratch, node->record().entryId() + ".htm");
     const fs::path localised = named ? *named : scratch / "entry.htm";
-    view::localise::LocaliseOptions o;
+    import::localise::LocaliseOptions o;
     o.scratchRoots = {folders.tempWork, folders.tempData};
     o.durable = false;
-    const view::localise::LocaliseResult lr = view::localise::savehtml(file, localised, o);
+    const import::localise::LocaliseResult lr = import::localise::savehtml(file, localised, o);
     Status st = lr.status;
     if (lr.sourceMissing && st) st = Status::error("cannot read " + file.string());
     if (st)
-        st = saveInto(book, node, localised, view::localise::resourceFolderOf(localised), kind,
+        st = saveInto(book, node, localised, import::localise::resourceFolderOf(localised), kind,
                       folders);
-    fs::remove_all(view::localise::resourceFolderOf(localised), ec);
+    fs::remove_all(import::localise::resourceFolderOf(localised), ec);
     fileutil::removeQuietly(localised);
     return st;
 }

@@ -31,9 +31,9 @@
 #include "ui/content/web_page_view.h"
 #include "ui/links/tree_link_catalog.h"
 #include "view/content_kind.h"
-#include "view/html_escape.h"
-#include "view/link_resolver.h"
-#include "view/page_navigation.h"
+#include "view/page/html_escape.h"
+#include "view/links/link_resolver.h"
+#include "view/links/page_navigation.h"
 
 namespace qk::ui {
 

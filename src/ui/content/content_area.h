@@ -14,10 +14,10 @@
 #include "ui/change/asker.h"
 #include "ui/change/entry_change_tracker.h"
 #include "ui/content/entry_bar_settings.h"
-#include "ui/content/entry_content_loader.h"
+#include "view/entry_content_loader.h"
 #include "view/display_dispatcher.h"
-#include "view/link_history.h"
-#include "view/link_resolver.h"
+#include "view/links/link_history.h"
+#include "view/links/link_resolver.h"
 #include "view/picture_sizing.h"
 
 class QLabel;
@@ -37,7 +37,7 @@ class WebPageView;
 // outlives the content area's use of it (closeBook() before it goes).
 struct ContentBook {
     catalog::CatalogBook* book = nullptr;
-    ContentFolders folders;            // working folder, temp data folder, book id, keys
+    view::ContentFolders folders;            // working folder, temp data folder, book id, keys
     std::filesystem::path programTemp; // the run's private temp folder
     catalog::SessionRights rights;     // full rights for a local author
     bool browseOnly = false;
@@ -123,7 +123,7 @@ public:
     QWidget* activeView() const;       // Panel19, Panel5 or the blank view
     QWidget* activePageWidget() const; // WebBrowser1, Panelpic, Panel29 or Panel7
     view::DisplayDispatcher& dispatcher() { return *dispatcher_; }
-    const EntryContentLoader& loader() const { return loader_; }
+    const view::EntryContentLoader& loader() const { return loader_; }
     QLabel* breadcrumb(int n) const { return crumbs_[static_cast<std::size_t>(n - 1)]; } // bt1..bt5
     QToolButton* pictureButtonWidget(view::PictureButton b) const;
     QToolButton* confirmEditButton() const { return confirm_; }
@@ -181,7 +181,7 @@ private:
     ContentBook book_;
     const catalog::CatalogTree* tree_ = nullptr;
     store::CurrentEntry currentEntry_;
-    EntryContentLoader loader_;
+    view::EntryContentLoader loader_;
     std::unique_ptr<BoxAsker> boxAsker_;
     Asker* asker_ = nullptr;
     EntryChangeTracker tracker_;

@@ -30,8 +30,8 @@
 #include "shell/gbk.h"
 #include "ui/app/gbk_text.h"
 #include "ui/content/link_bridge.h"
-#include "view/page_navigation.h"
-#include "view/web_address.h"
+#include "view/links/page_navigation.h"
+#include "view/links/web_address.h"
 
 namespace qk::ui {
 
@@ -379,8 +379,8 @@ bool WebPageView::websavetopic(const std::string& jpegFileUtf8) {
                            "e.clientHeight,window.scrollX,window.scrollY];})()"))
             .toList();
     if (m.size() != 6) return false;
-    const view::localise::TilePlan plan =
-        view::localise::planPageTiles(m[0].toInt(), m[1].toInt(), m[2].toInt(), m[3].toInt());
+    const view::TilePlan plan =
+        view::planPageTiles(m[0].toInt(), m[1].toInt(), m[2].toInt(), m[3].toInt());
     if (plan.tiles.empty()) return false;
     // Page pixels to widget pixels (the zoom), widget pixels to device pixels (the grab).
     const double zoom = web_->zoomFactor();
@@ -390,7 +390,7 @@ bool WebPageView::websavetopic(const std::string& jpegFileUtf8) {
     picture.fill(Qt::white);
     const int visibleW = px(m[2].toInt()), visibleH = px(m[3].toInt());
     QPainter painter(&picture);
-    for (const view::localise::PageTile& t : plan.tiles) {
+    for (const view::PageTile& t : plan.tiles) {
         const QVariantList at =
             runAndWait(QStringLiteral("window.scrollTo(%1,%2);[window.scrollX,window.scrollY]")
                            .arg(t.scrollLeft)

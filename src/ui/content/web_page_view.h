@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "view/localise/page_picture.h"
+#include "view/page/page_picture.h"
 #include "view/view_interfaces.h"
 
 class QPdfDocument;
@@ -28,7 +28,7 @@ class LinkBridge;
 // written (GBK).
 class WebPageView : public QObject,
                     public view::PageView,
-                    public view::localise::PageSnapshotSource {
+                    public view::PageSnapshotSource {
     Q_OBJECT
 public:
     // Both widgets are created as children of `parent`.
@@ -59,7 +59,7 @@ public:
     const view::PageGuard& guard() const { return guard_; }
     bool printAllowed() const { return !guard_.noPrint; }
 
-    // view::localise::PageSnapshotSource: the whole page, scrolled tile by tile, as a JPEG.
+    // view::PageSnapshotSource: the whole page, scrolled tile by tile, as a JPEG.
     // Waits for the engine; false when the page gave no size or the picture was not written.
     bool websavetopic(const std::string& jpegFileUtf8) override;
 

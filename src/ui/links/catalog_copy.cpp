@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ui/app/gbk_text.h"
-#include "view/link_resolver.h"
+#include "view/links/link_resolver.h"
 
 namespace qk::ui {
 

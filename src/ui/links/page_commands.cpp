@@ -11,8 +11,8 @@
 #include "ui/links/page_link_editor.h"
 #include "ui/links/tree_link_catalog.h"
 #include "view/content_kind.h"
-#include "view/localise/gif_names.h"
-#include "view/localise/page_picture.h"
+#include "import/localise/gif_names.h"
+#include "view/page/page_picture.h"
 
 namespace qk::ui {
 
@@ -97,7 +97,7 @@ bool PageCommands::openPageLinkEditor() {
 }
 
 view::CatalogLinkSettings PageCommands::linkSettings(import::Importer* importer) {
-    const ContentFolders& f = area_->loader().folders();
+    const view::ContentFolders& f = area_->loader().folders();
     view::CatalogLinkSettings s;
     s.workingFolder = f.working;
     s.tempDataFolder = f.tempData;
@@ -152,17 +152,17 @@ bool PageCommands::N195Click() {
     catalog::CatalogNode* node = hooks_.currentEntry ? hooks_.currentEntry() : nullptr;
     if (!book || !node) return false;
     const catalog::EntryRecord& r = node->record();
-    using view::localise::PictureEligibility;
+    using view::PictureEligibility;
     const PictureEligibility e =
-        view::localise::pageToPictureEligibility(r.linkKind(), r.contentKind(), r.dataLength());
+        view::pageToPictureEligibility(r.linkKind(), r.contentKind(), r.dataLength());
     if (e == PictureEligibility::outsideLink) {
-        say(tr8(view::localise::kOutsideLinkCannotConvert));
+        say(tr8(view::kOutsideLinkCannotConvert));
         return false;
     }
     if (e != PictureEligibility::convert || !pageShown()) return false;
     const std::size_t index = book->tree.indexOf(node);
     const fs::path picture = area_->dispatcher().settings().programTempFolder /
-                             view::localise::pagePictureFileName(index);
+                             view::pagePictureFileName(index);
     area_->pageView()->websavetopic(picture.string());
     std::error_code ec;
     if (!fs::is_regular_file(picture, ec)) return false;
@@ -182,7 +182,7 @@ bool PageCommands::N36Click() {
     if (page.empty() || !fs::is_regular_file(page, ec) ||
         !fs::is_regular_file(resources / "qkimagelist.txt", ec))
         return false;
-    const view::localise::GifRenameResult r = view::localise::gifnamestojpg(page);
+    const import::localise::GifRenameResult r = import::localise::gifnamestojpg(page);
     if (!r.status) {
         say(QString::fromStdString(r.status.message()));
         return false;

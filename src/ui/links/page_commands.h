@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "import/importer.h"
-#include "view/catalog_link_command.h"
-#include "view/link_resolver.h"
+#include "view/links/catalog_link_command.h"
+#include "view/links/link_resolver.h"
 
 class QAction;
 

@@ -13,7 +13,7 @@
 #include "ui/app/gbk_text.h"
 #include "ui/links/catalog_copy.h"
 #include "ui/links/link_texts.h"
-#include "view/page_builders.h"
+#include "view/page/page_builders.h"
 
 namespace qk::ui {
 namespace {

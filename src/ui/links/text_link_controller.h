@@ -8,8 +8,8 @@
 
 #include "shell/status.h"
 #include "ui/links/text_link_editor.h"
-#include "view/link_resolver.h"
-#include "view/text_links.h"
+#include "view/links/link_resolver.h"
+#include "view/links/text_links.h"
 
 class QAction;
 class QTextEdit;

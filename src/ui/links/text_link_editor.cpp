@@ -15,7 +15,7 @@
 #include "shell/gbk.h"
 #include "ui/links/catalog_copy.h"
 #include "ui/links/link_texts.h"
-#include "view/link_resolver.h"
+#include "view/links/link_resolver.h"
 
 namespace qk::ui {
 namespace {

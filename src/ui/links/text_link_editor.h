@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "view/link_table.h"
+#include "view/links/link_table.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "view/link_table.h"
+#include "view/links/link_table.h"
 
 class QTextDocument;
 class QTextEdit;

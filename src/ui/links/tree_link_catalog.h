@@ -4,7 +4,7 @@
 #include <string>
 
 #include "catalog/catalog_tree.h"
-#include "view/link_resolver.h"
+#include "view/links/link_resolver.h"
 
 namespace qk::ui {
 

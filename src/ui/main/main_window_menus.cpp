@@ -36,7 +36,7 @@
 #include "ui/text/text_tool_state.h"
 #include "ui/text/text_tool_texts.h"
 #include "view/content_kind.h"
-#include "view/link_resolver.h"
+#include "view/links/link_resolver.h"
 
 namespace qk::ui {
 

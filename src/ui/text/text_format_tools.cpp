@@ -14,7 +14,7 @@
 #include "ui/app/message_box.h"
 #include "ui/text/format_painter.h"
 #include "ui/text/text_tool_texts.h"
-#include "view/entry_pages.h"
+#include "view/page/entry_pages.h"
 #include "view/text_tidy.h"
 
 namespace qk::ui {

@@ -12,7 +12,7 @@
 
 #include "shell/status.h"
 #include "ui/text/paragraph_dialog.h"
-#include "view/html_text.h"
+#include "view/page/html_text.h"
 #include "view/paragraph_dialog.h"
 
 class QAction;

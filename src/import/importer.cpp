@@ -7,6 +7,9 @@
 
 #include "catalog/editing/catalog_images.h"
 #include "catalog/editing/edit_messages.h"
+#include "import/entry_content.h"
+#include "import/localise/localised_name.h"
+#include "import/localise/page_localiser.h"
 #include "import/type_list.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
@@ -18,8 +21,6 @@
 #include "view/content_kind.h"
 #include "view/entry_name.h"
 #include "view/page/html_text.h"
-#include "import/localise/localised_name.h"
-#include "import/localise/page_localiser.h"
 
 namespace qk::import {
 namespace fs = std::filesystem;
@@ -29,7 +30,6 @@ namespace {
 
 // Deeper folder trees are not walked: the walk recurses once per level.
 constexpr std::size_t kMaxFolderDepth = 200;
-constexpr std::size_t kTitleMax = 250;
 
 bool endsNoCase(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && gbk::lower(s.substr(s.size() - tail.size())) == tail;
@@ -38,22 +38,6 @@ bool endsNoCase(std::string_view s, std::string_view tail) {
 // The resource folder of a saved web page ("x.files", "x_files") is the page's, not an entry.
 bool isResourceFolderName(std::string_view name) {
     return endsNoCase(name, ".files") || endsNoCase(name, "_files");
-}
-
-bool isPageFile(const fs::path& file) {
-    return gbk::lower(file.extension().string()).find(".htm") != std::string::npos;
-}
-
-// The title of a localised page as an entry name. Pages of this platform are mostly UTF-8:
-// when the page says so, the title is converted to GBK.
-std::string pageTitle(const std::string& text) {
-    std::string title = view::gethtmltitle(text);
-    if (title.empty()) return title;
-    std::string lower = gbk::lower(text.substr(0, std::min<std::size_t>(text.size(), 4096)));
-    if (lower.find("charset=utf-8") != std::string::npos ||
-        lower.find("charset=\"utf-8\"") != std::string::npos)
-        title = view::zlmldata(gbk::fromUtf8(title));
-    return gbk::cut(title, kTitleMax);
 }
 
 void appendImportLog(const fs::path& log, const fs::path& file) {
@@ -101,66 +85,27 @@ void Importer::report(const fs::path& file, bool folderImport, const cat::Catalo
 }
 
 bool Importer::storeFile(cat::CatalogNode* node, const fs::path& file) {
-    cat::EntryRecord& record = node->record();
-    auto fail = [&](const std::string& why) {
+    ContentPlaces places;
+    places.working = settings_.workingFolder;
+    places.tempWork = settings_.tempWork;
+    places.tempData = settings_.tempData;
+    places.localisePages = !settings_.noLinkProcessing;
+    places.backgroundPicture = settings_.backgroundPicture;
+    places.now = settings_.add.now;
+    const StoredContent stored = storeFileAsContent(book_, node, file, places);
+    totals_.refusedReferences += stored.refusedReferences;
+    if (!stored.ok()) {
+        const std::string why =
+            stored.tooLarge ? std::string(store::kTextTooLargeText) : stored.status.message();
         ++totals_.failed;
         totals_.errors.push_back(file.string() + store::kImportErrorText + "\r\n" +
                                  settings_.importLog.string() + store::kImportLogHintText +
                                  (why.empty() ? "" : " (" + why + ")"));
         appendImportLog(settings_.importLog, file);
         return false;
-    };
-    std::string why;
-    auto dataFile = store::dataFilePath(settings_.workingFolder, record, &why);
-    if (!dataFile) return fail(why);
-
-    const auto kind = static_cast<std::uint8_t>(view::getistxt(safepath::toGbk(file.filename())));
-    fs::path main = file;
-    fs::path resources;
-    fs::path localised;
-    std::string title;
-    std::error_code ec;
-    if (isPageFile(file)) {
-        if (settings_.noLinkProcessing) {
-            resources = import::localise::resourceFolderOf(file);
-        } else {
-            // Localised into a scratch copy named after the entry, so the stored resource
-            // folder carries the entry's name.
-            localised = settings_.tempWork / "tmp" / "lc" / safepath::fromGbk(record.entryId());
-            localised += ".htm";
-            import::localise::LocaliseOptions o;
-            o.scratchRoots = {settings_.tempWork, settings_.tempData};
-            o.backgroundPicture = settings_.backgroundPicture;
-            o.durable = false;
-            import::localise::LocaliseResult lr = import::localise::savehtml(file, localised, o);
-            totals_.refusedReferences += lr.refused.size();
-            if (lr.sourceMissing || !lr.status.ok()) {
-                fs::remove_all(import::localise::resourceFolderOf(localised), ec);
-                fileutil::removeQuietly(localised);
-                return fail(lr.status.message());
-            }
-            main = localised;
-            resources = import::localise::resourceFolderOf(localised);
-            if (!settings_.pageNameFromFile) title = pageTitle(lr.text);
-        }
     }
-    // The store's own steps of an import-mode save, without its scratch copy: the file is only
-    // read here, and a user's file is never deleted whatever its name.
-    if (!fs::is_regular_file(main, ec)) return fail("cannot read the file");
-    store::SaveContext ctx;
-    ctx.dataFile = *dataFile;
-    ctx.keys = book_.keys;
-    ctx.now = settings_.add.now;
-    store::SaveOutcome out = store::saveFirstContent(record, main, resources, kind, ctx);
-    if (!localised.empty()) {
-        fs::remove_all(import::localise::resourceFolderOf(localised), ec);
-        fileutil::removeQuietly(localised);
-    }
-    if (!out.ok()) return fail(out.status.message());
-    if (!title.empty()) book_.tree.setName(node, title);
-    cat::deriveImage(node);
-    book_.tree.recordChanged(node);
-    book_.markChanged();
+    if (!settings_.pageNameFromFile && !stored.pageTitle.empty())
+        book_.tree.setName(node, stored.pageTitle);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "catalog/content_kinds.h"
+
 // The three change flags of an open book.
 namespace qk::store {
 
@@ -23,7 +25,7 @@ inline void savemarkzt(ChangeFlags& flags) {
 // programs 5 and 6 never ask.)
 inline bool tracksContentChanges(std::uint8_t kind, bool readOnly) {
     if (readOnly) return false;
-    return kind == 0 || kind == 30;
+    return kind == catalog::kind::RichText || kind == catalog::kind::PlainText;
 }
 
 // The editors' change events go through here; the flag stays off where it is forced off.

@@ -59,18 +59,19 @@ int getistxt(std::string_view fileName, catalog::EntryRecord& record) {
 }
 
 std::optional<std::string> getfileext(int k) {
-    if (k < 0 || k > 60) return std::nullopt;
+    if (k < 0 || k > kind::Last) return std::nullopt;
     for (const auto& row : kExport)
         if (row.kind == k) return std::string(row.ext);
     return std::string(); // rows without an extension (29, 31-41, 44-46, 48-60)
 }
 
 bool isPictureKind(int k) {
-    return k == 11 || k == 14 || k == 15 || k == 16 || k == 27;
+    return k == kind::Jpeg || k == kind::Icon || k == kind::Tiff || k == kind::Bitmap ||
+           k == kind::Png;
 }
 
 bool isKnownKind(int k) {
-    if (k < 0 || k > 60) return false;
+    if (k < 0 || k > kind::Last) return false;
     if (k == 8 || k == 9 || k == 29) return false;
     if (k >= 31 && k <= 39) return false;
     return true;
@@ -78,47 +79,47 @@ bool isKnownKind(int k) {
 
 ViewTarget viewTargetOf(int k) {
     if (!isKnownKind(k)) return ViewTarget::NewerVersion;
-    if (k == 0 || k == 30) return ViewTarget::TextView;
-    if (k == 5 || k == 6) return ViewTarget::Launch;
-    if (k == 18) return ViewTarget::VisioWindow;
-    if (k >= 20 && k <= 23) return ViewTarget::CadWindow;
-    if (k == 24) return ViewTarget::PhotoshopWindow;
+    if (k == kind::RichText || k == kind::PlainText) return ViewTarget::TextView;
+    if (k == kind::Chm || k == kind::Program) return ViewTarget::Launch;
+    if (k == kind::Visio) return ViewTarget::VisioWindow;
+    if (k >= kind::CadDrawing && k <= kind::Model3d) return ViewTarget::CadWindow;
+    if (k == kind::Photoshop) return ViewTarget::PhotoshopWindow;
     if (isPictureKind(k)) return ViewTarget::PictureView;
     return ViewTarget::PageView;
 }
 
 Viewer viewerOf(int k) {
     switch (k) {
-    case 2:
+    case kind::Word:
         return Viewer::Word;
-    case 3:
+    case kind::Excel:
         return Viewer::Excel;
-    case 4:
+    case kind::Pdf:
         return Viewer::Acrobat;
-    case 7:
-    case 25:
+    case kind::PowerPoint:
+    case kind::PowerPointShow:
         return Viewer::PowerPoint;
-    case 17:
+    case kind::Wps:
         return Viewer::Wps;
-    case 18:
+    case kind::Visio:
         return Viewer::Visio;
-    case 20:
-    case 21:
-    case 22:
+    case kind::CadDrawing:
+    case kind::CadTemplate:
+    case kind::CadExchange:
         return Viewer::AutoCad;
-    case 23:
+    case kind::Model3d:
         return Viewer::Max3d;
-    case 24:
+    case kind::Photoshop:
         return Viewer::Photoshop;
-    case 26:
+    case kind::Ceb:
         return Viewer::ApabiReader;
-    case 28:
+    case kind::Gd:
         return Viewer::GdReader;
-    case 42:
+    case kind::Docx:
         return Viewer::Word2007;
-    case 43:
+    case kind::Xlsx:
         return Viewer::Excel2007;
-    case 47:
+    case kind::Pptx:
         return Viewer::PowerPoint2007;
     default:
         return Viewer::None;
@@ -218,7 +219,7 @@ std::string newerVersionMessage(std::string_view version, std::string_view displ
 }
 
 bool hasNoContent(std::int32_t dataLength, int k) {
-    return dataLength == 0 || (k == 0 && dataLength == 252);
+    return dataLength == 0 || (k == kind::RichText && dataLength == 252);
 }
 
 std::uint32_t viewersConfirmedBy(std::string_view text) {

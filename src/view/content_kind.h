@@ -5,18 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/content_kinds.h"
 #include "catalog/entry_record.h"
 
 // Content kinds: the byte in each entry record that says how its content is stored and shown.
 namespace qk::view {
 
-namespace kind {
-inline constexpr int RichText = 0;
-inline constexpr int Mht = 1;
-inline constexpr int Html = 10;
-inline constexpr int Djvu = 19;
-inline constexpr int PlainText = 30;
-} // namespace kind
+namespace kind = catalog::kind;
 
 // `getistxt`: the kind a file gets from its extension (the text after the last ".", lower-
 // cased; a row matches when the extension begins with it, rows tested in table order).

@@ -1,5 +1,7 @@
 #include "view/display_dispatcher.h"
 
+#include "view/content_kind.h"
+
 #include <system_error>
 
 #include "shell/file_util.h"
@@ -115,7 +117,7 @@ bool DisplayDispatcher::navidata(catalog::EntryRecord& record, int index,
         v_.message.hide();
         v_.text.clear();
         if (settings_.browseOnly) return true;
-        if (kind == kind::RichText) {
+        if (kind == view::kind::RichText) {
             v_.page.setVisible(false);
             v_.text.show();
         } else {
@@ -129,7 +131,8 @@ bool DisplayDispatcher::navidata(catalog::EntryRecord& record, int index,
 
     Viewer viewer = viewerOf(kind);
     bool convertible = isOfficeKind(kind) && toPdf_;
-    if (viewer != Viewer::None && !viewerPresent(viewer) && !convertible && kind != 4) {
+    if (viewer != Viewer::None && !viewerPresent(viewer) && !convertible &&
+        kind != view::kind::Pdf) {
         v_.page.setVisible(true);
         v_.page.bringToFront();
         v_.text.hide();
@@ -154,7 +157,7 @@ bool DisplayDispatcher::navidata(catalog::EntryRecord& record, int index,
         v_.page.setVisible(false);
         v_.text.setText(G("没有离线数据，连接网络下载数据后，可进行阅读!"));
         v_.text.show();
-    } else if (kind == kind::RichText) {
+    } else if (kind == view::kind::RichText) {
         v_.page.setVisible(false);
         v_.text.clear();
         v_.text.show();
@@ -184,7 +187,8 @@ void DisplayDispatcher::applyPageScripts(int kind) {
 
 void DisplayDispatcher::showdata(const fs::path& file, int kind, const EntryContent& header) {
     contentFile_ = file;
-    v_.host.setFontZoomButtonsVisible(kind == kind::RichText && !settings_.hideFontZoomButtons);
+    v_.host.setFontZoomButtonsVisible(kind == view::kind::RichText &&
+                                      !settings_.hideFontZoomButtons);
 
     ReadingScriptOptions scriptOptions = settings_.scripts;
     scriptOptions.copyProtected = copyProtected();
@@ -192,7 +196,7 @@ void DisplayDispatcher::showdata(const fs::path& file, int kind, const EntryCont
     switch (viewTargetOf(kind)) {
     case ViewTarget::TextView: {
         v_.host.setPictureButtonsVisible(false);
-        v_.text.loadFile(file, kind == kind::PlainText);
+        v_.text.loadFile(file, kind == view::kind::PlainText);
         v_.text.show();
         if (!settings_.browseOnly) {
             std::string addr = gbk::lower(v_.page.currentAddress());
@@ -295,7 +299,7 @@ void DisplayDispatcher::showdata(const fs::path& file, int kind, const EntryCont
     }
 
     std::optional<fs::path> pdf;
-    if (kind == kind::Djvu) {
+    if (kind == view::kind::Djvu) {
         fs::path out = file.parent_path() / "djvutmp.pdf";
         Status s = djvuToPdf_ ? djvuToPdf_(file, out) : Status::error("no DjVu converter");
         if (!s) {
@@ -304,7 +308,7 @@ void DisplayDispatcher::showdata(const fs::path& file, int kind, const EntryCont
             return;
         }
         pdf = out;
-    } else if (kind == 4 || header.headerByte14 == 4) {
+    } else if (kind == view::kind::Pdf || header.headerByte14 == 4) {
         pdf = file;
     } else if (isOfficeKind(kind) && toPdf_) {
         pdf = toPdf_(file, kind);
@@ -317,7 +321,7 @@ void DisplayDispatcher::showdata(const fs::path& file, int kind, const EntryCont
 
     if (!pdf) {
         if (settings_.readerMode && snapshot_.useTemplate() == 1 && templatePresent() &&
-            kind == kind::Html) {
+            kind == view::kind::Html) {
             TemplateResult r = htmlcmodel(page, "", currentName_, settings_.pageTemplate);
             if (!r.output.empty()) {
                 page = r.output;
@@ -404,7 +408,7 @@ void DisplayDispatcher::naviblank(int mode) {
         v_.page.setVisible(true);
     }
 
-    if (settings_.browseOnly && !catalogEmpty_ && kind == kind::Html &&
+    if (settings_.browseOnly && !catalogEmpty_ && kind == view::kind::Html &&
         snapshot_.filesLinked() == 0 && copyProtected() && target != "about:blank") {
         bool templated =
             snapshot_.useTemplate() && templatePresent() &&
@@ -473,10 +477,10 @@ void DisplayDispatcher::afterLoad(int imageCount, int w, int h, int viewW, int v
     postLoadArmed_ = false;
     const int kind = snapshot_.contentKind();
     // `savebkimage`: before a reader's working copy is removed below.
-    if (kind == kind::Html) repairBackground();
+    if (kind == view::kind::Html) repairBackground();
     if (settings_.readerMode && snapshot_.filesLinked() == 0 &&
         inFolder(displayed_, settings_.programTempFolder)) {
-        bool guarded = kind == 4 || kind == 13;
+        bool guarded = kind == view::kind::Pdf || kind == view::kind::Flash;
         if (!guarded || copyProtected()) fileutil::removeQuietly(displayed_);
     }
     bool one = imageCount == 1;

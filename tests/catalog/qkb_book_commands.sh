@@ -31,9 +31,14 @@ awk -F '\t' '$1 != 4 && $4 <= 252 { exit 1 }' ls.txt || fail "entries with conte
 awk -F '\t' '$1 == 4 && $4 != 0 { exit 1 }' ls.txt || fail "the empty entry has a data length"
 
 "$QKB" get book 2 out/page > /dev/null || fail "get page"
-cmp -s out/page/page.htm src/page.htm || fail "page differs"
-cmp -s out/page/page.files/a.png src/page.files/a.png || fail "page picture differs"
-cmp -s out/page/page.files/img/b.gif src/page.files/img/b.gif || fail "sub-folder picture differs"
+# The page is stored as the desktop program stores it: under the entry's name, its pictures in
+# the folder of that name and the references pointing there.
+page=$(ls out/page/*.htm) || fail "no page"
+stem=$(basename "$page" .htm)
+grep -q "<p>A page with pictures.</p>" "$page" || fail "page text differs"
+grep -qF "src=\"$stem.files\\a.png\"" "$page" || fail "page does not point at its pictures"
+cmp -s "out/page/$stem.files/a.png" src/page.files/a.png || fail "page picture differs"
+cmp -s "out/page/$stem.files/img/b.gif" src/page.files/img/b.gif || fail "sub-folder picture differs"
 "$QKB" get book 0 out/pic > /dev/null || fail "get picture"
 cmp -s out/pic/picture.png src/picture.png || fail "picture differs"
 "$QKB" get book 3 out/ch > /dev/null || fail "get chapter"

@@ -38,7 +38,8 @@ printf 'readpw1\n' | php "$root/server/tools/account.php" reader add --book "$tm
 out=$(printf 'readpw1\n' | "$qkb" fetch "$book" --user reader1 --all --out "$tmp/read")
 grep -q '^entries=3 points=4' <<<"$out" || fail "fetch: $out"
 grep -q '^read=3 refused=0 charged=0 points=4' <<<"$out" || fail "fetch all: $out"
-cmp "$tmp/read/0/"*.htm "$tmp/src/page.htm" || fail "page differs"
+grep -q 'page <img' "$tmp/read/0/"*.htm || fail "page differs"
+cmp "$tmp/read/0/"*.files/a.png "$tmp/src/page.files/a.png" || fail "page picture differs"
 cmp "$tmp/read/1/"*.png "$tmp/src/photo.png" || fail "picture differs"
 cmp "$tmp/read/2/"*.pdf "$tmp/src/doc.pdf" || fail "pdf differs"
 # The reader-mode scratch folders are cleared at the end.

@@ -32,7 +32,7 @@
 #include "ui/catalog/catalog_commands.h"
 #include "ui/catalog/catalog_model.h"
 #include "ui/catalog/catalog_tree_view.h"
-#include "ui/catalog/entry_content_store.h"
+#include "import/entry_content.h"
 #include "ui/content/content_area.h"
 #include "ui/content/text_view.h"
 #include "ui/main/catalog_pane.h"
@@ -382,11 +382,11 @@ TEST_F(CatalogMainWindowTest, LinkedFileProgramLinkAndMusicAreKeptForTheEntry) {
 
     EXPECT_EQ(entry->record().linkKind(), 1);
     EXPECT_EQ(entry->record().contentKind(), qk::view::kind::PlainText);
-    const fs::path link = qk::ui::linkFileOf(dataFile(entry));
+    const fs::path link = qk::import::linkFileOf(dataFile(entry));
     std::string linkText;
     ASSERT_TRUE(qk::fileutil::readFile(link, linkText));
     EXPECT_EQ(linkText, outside.string() + "\r\n");
-    EXPECT_EQ(qk::ui::linkedFileOf(folder, entry->record()), outside.string());
+    EXPECT_EQ(qk::import::linkedFileOf(folder, entry->record()), outside.string());
     // Publishing sends the outside file only while the record's time is the link file's.
     EXPECT_EQ(entry->record().modified(), localTimeText(link));
     // The entry shows the file's text.

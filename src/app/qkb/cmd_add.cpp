@@ -1,16 +1,15 @@
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "book_args.h"
 #include "catalog/editing/add_entry.h"
+#include "import/entry_content.h"
 #include "shell/delphi_time.h"
+#include "shell/folders.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
-#include "store/change_flags.h"
-#include "store/data_file.h"
-#include "store/entry_header.h"
 #include "store/entry_save.h"
-#include "view/content_kind.h"
 #include "view/entry_name.h"
 
 // qkb add BOOK [--after N | --under N | --before N] [--name NAME] [FILE]: adds an entry, taking
@@ -86,26 +85,25 @@ int runAdd(const qkb::Args& args) {
                      added.message.empty() ? "the entry was not added" : added.message.c_str());
         return 1;
     }
-    cat::EntryRecord& record = added.node->record();
 
     if (file) {
-        std::string why;
-        auto dataFile = qk::store::dataFilePath(a.folder, record, &why);
-        if (!dataFile) {
-            std::fprintf(stderr, "qkb add: %s\n", why.c_str());
+        // A page is localised as the desktop program does, in a scratch folder of this run.
+        qkb::fs::path temp;
+        if (qk::Status st = qk::makePrivateTempFolder(temp); !st) {
+            std::fprintf(stderr, "qkb add: %s\n", st.message().c_str());
             return 1;
         }
-        auto kind = static_cast<std::uint8_t>(qk::view::getistxt(qk::safepath::toGbk(*file)));
-        qk::store::SaveContext ctx;
-        ctx.dataFile = *dataFile;
-        ctx.keys = book.keys;
-        // The page's resource folder: name without extension + ".files" (or "_files").
-        qkb::fs::path resources =
-            qk::safepath::fromGbk(qk::store::getnoextfile(qk::safepath::toGbk(*file), 1));
-        qk::store::SaveOutcome out =
-            qk::store::saveFirstContent(record, *file, resources, kind, ctx);
+        qk::import::ContentPlaces places;
+        places.working = a.folder;
+        places.tempWork = qk::tempWorkFolder(temp, false) / ("add-" + std::to_string(::getpid()));
+        const qk::import::StoredContent out =
+            qk::import::storeFileAsContent(book, added.node, *file, places);
+        std::error_code ec;
+        qkb::fs::remove_all(places.tempWork, ec);
         if (!out.ok()) {
-            std::fprintf(stderr, "qkb add: %s\n", out.status.message().c_str());
+            std::fprintf(stderr, "qkb add: %s\n",
+                         out.tooLarge ? qk::store::kTextTooLargeText
+                                      : out.status.message().c_str());
             return 1;
         }
         for (const auto& w : out.warnings)

@@ -100,6 +100,14 @@ int runFetch(const qkb::Args& args) {
                 fs::create_directories(dir, ec);
                 fs::copy_file(r.content, dir / r.content.filename(),
                               fs::copy_options::overwrite_existing, ec);
+                // A page's pictures come with it.
+                fs::path files = r.content;
+                files.replace_extension(".files");
+                std::error_code none;
+                if (!ec && fs::is_directory(files, none))
+                    fs::copy(files, dir / files.filename(),
+                             fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                             ec);
                 if (ec) return fail(qk::Status::error("cannot write " + dir.string()));
             }
         }

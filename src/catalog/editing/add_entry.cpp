@@ -1,5 +1,6 @@
 #include "catalog/editing/add_entry.h"
 
+#include "catalog/content_kinds.h"
 #include "catalog/editing/catalog_images.h"
 #include "catalog/editing/change_mark.h"
 #include "catalog/editing/edit_messages.h"
@@ -113,7 +114,7 @@ AddResult myaddml(CatalogBook& book, const AddRequest& request, const AddSetting
         result.contentFile = request.templateFile;
     } else {
         result.content = NewContent::editorContent;
-        result.editorModified = record.contentKind() == 0;
+        result.editorModified = record.contentKind() == kind::RichText;
     }
 
     // "未命名" becomes "目录" + the entry count the catalog has once the entry is in.

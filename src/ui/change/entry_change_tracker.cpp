@@ -1,6 +1,7 @@
 #include "ui/change/entry_change_tracker.h"
 
 #include "store/change_flags.h"
+#include "view/content_kind.h"
 #include "ui/app/gbk_text.h"
 #include "ui/change/change_texts.h"
 
@@ -8,7 +9,7 @@ namespace qk::ui {
 
 bool tracksEdits(int kind, bool readOnly) {
     // Plain text is tracked like rich text: its edits would otherwise be lost on a switch.
-    const int asTracked = kind == 30 ? 0 : kind;
+    const int asTracked = kind == view::kind::PlainText ? 0 : kind;
     return store::tracksContentChanges(static_cast<std::uint8_t>(asTracked), readOnly);
 }
 
@@ -22,7 +23,7 @@ QString EntryChangeTracker::question(const char* ending) const {
 
 void EntryChangeTracker::contentchange() {
     if (!subject_.hasCurrentEntry() || !subject_.designPageShown()) return;
-    if (subject_.currentKind() == 10) {
+    if (subject_.currentKind() == view::kind::Html) {
         const auto before = subject_.workingFileLength();
         if (!subject_.savePageToWorkingFile()) return;
         const auto after = subject_.workingFileLength();
@@ -36,7 +37,7 @@ void EntryChangeTracker::contentchange() {
     }
     // Pages carry no editor flag of their own; text entries keep theirs for the question.
     const int kind = subject_.currentKind();
-    if (kind != 0 && kind != 30) modified_ = false;
+    if (kind != view::kind::RichText && kind != view::kind::PlainText) modified_ = false;
 }
 
 bool EntryChangeTracker::leaveCurrentEntry() {

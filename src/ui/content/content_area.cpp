@@ -31,9 +31,9 @@
 #include "ui/content/web_page_view.h"
 #include "ui/links/tree_link_catalog.h"
 #include "view/content_kind.h"
-#include "view/page/html_escape.h"
 #include "view/links/link_resolver.h"
 #include "view/links/page_navigation.h"
+#include "view/page/html_escape.h"
 
 namespace qk::ui {
 
@@ -329,7 +329,8 @@ void ContentArea::openBook(ContentBook book) {
     if (converter_->available())
         dispatcher_->setDocumentConverter(
             [this](const fs::path& file, int kind) -> std::optional<fs::path> {
-                if (kind == 26 || kind == 28) return std::nullopt; // no converter reads these
+                if (kind == view::kind::Ceb || kind == view::kind::Gd)
+                    return std::nullopt; // no converter reads these
                 return converter_->toPdf(file);
             });
     else
@@ -437,17 +438,17 @@ void ContentArea::afterDisplay(int index) {
     if (!n) return;
     const int kind = n->record().contentKind();
     // Kinds no converter reads: the desktop's program when one is registered.
-    if ((kind == 13 || kind == 26 || kind == 28) &&
+    if ((kind == view::kind::Flash || kind == view::kind::Ceb || kind == view::kind::Gd) &&
         !view::hasNoContent(n->record().dataLength(), kind) && loader_.lastError().empty()) {
         fs::path file = dispatcher_->contentFile();
         // Only this entry's own working file is handed over.
         if (file.filename().string().find(n->record().entryId()) == std::string::npos) file.clear();
         const auto v = view::viewerOf(kind);
-        const bool system =
-            kind == 13 ? !getexeexists(".swf").empty() : systemViewer_[static_cast<std::size_t>(v)];
+        const bool system = kind == view::kind::Flash ? !getexeexists(".swf").empty()
+                                                      : systemViewer_[static_cast<std::size_t>(v)];
         if (system && !file.empty() && launcher_->open(file, file.parent_path()))
             message_->showNotice(content_texts::openedOutside());
-        else if (kind == 13)
+        else if (kind == view::kind::Flash)
             message_->showNotice(content_texts::noFlashViewer());
         else
             message_->showMessage(view::missingViewerMessage(kind, book_.display.downloadSite));
@@ -747,7 +748,8 @@ bool ContentArea::takeBackWorkingFile() {
     catalog::CatalogNode* n = node(current_);
     if (!n || !book_.book) return false;
     const int kind = n->record().contentKind();
-    if (kind != 0 && kind != view::kind::Html && kind != view::kind::Mht) return false;
+    if (kind != view::kind::RichText && kind != view::kind::Html && kind != view::kind::Mht)
+        return false;
     if (pageStack_->currentWidget() != page_->webView()) return false;
     const fs::path working = dispatcher_->displayedFile();
     if (working.empty()) return false;

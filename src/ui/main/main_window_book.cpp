@@ -11,6 +11,7 @@
 #include "catalog/editing/catalog_images.h"
 #include "catalog/editing/entry_extras_file.h"
 #include "catalog/properties/icon_numbers.h"
+#include "import/entry_content.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "shell/settings_files.h"
@@ -23,7 +24,6 @@
 #include "ui/catalog/catalog_model.h"
 #include "ui/catalog/catalog_texts.h"
 #include "ui/catalog/catalog_tree_view.h"
-#include "ui/catalog/entry_content_store.h"
 #include "ui/content/text_view.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
@@ -38,17 +38,16 @@ namespace {
 constexpr std::size_t kDefaultIconOffset = 713;
 constexpr std::size_t kDefaultSelectedIconOffset = 1008;
 
-EntryStoreFolders storeFolders(const std::filesystem::path& book, const FolderSet& folders,
-                               const MainState& state) {
-    EntryStoreFolders f;
-    f.working = book;
-    f.tempData = folders.tempData;
-    f.bookIdGbk = state.bookId;
-    f.userNameGbk = state.userName;
-    f.tempWork = folders.tempWork;
-    return f;
-}
+import::ContentPlaces storeFolders(const std::filesystem::path& book, const FolderSet& folders,
+                                   const MainState& state){import::ContentPlaces f;
+f.working = book;
+f.tempData = folders.tempData;
+f.bookIdGbk = state.bookId;
+f.userNameGbk = state.userName;
+f.tempWork = folders.tempWork;
+return f;
 } // namespace
+} // namespace qk::ui
 
 void MainWindow::wireCatalog() {
     CatalogCommands* commands = catalog_->commands();
@@ -200,9 +199,9 @@ void MainWindow::storeNewEntryContent(int index) {
         switch (added.content) {
         case catalog::NewContent::takeFile: {
             const std::filesystem::path file = safepath::fromGbk(added.contentFile);
-            const Status st =
-                storeFileInEntry(*book_, node, file, storeFolders(bookFolder_, folders_, state_));
-            if (!st) {
+            const import::StoredContent st = import::storeFileAsContent(
+                *book_, node, file, storeFolders(bookFolder_, folders_, state_));
+            if (!st.ok()) {
                 notices_->mymessage(QString::fromStdString(file.string()) +
                                     QString::fromUtf8(store::kImportErrorText));
                 break;
@@ -216,7 +215,7 @@ void MainWindow::storeNewEntryContent(int index) {
         case catalog::NewContent::editorContent:
             // A rich-text entry keeps the (empty) editor at once; other entries show an
             // empty page until something is stored.
-            if (node->record().contentKind() == 0 &&
+            if (node->record().contentKind() == view::kind::RichText &&
                 content_->activeView() == content_->textView() && content_->currentIndex() == index)
                 content_->savedata();
             break;
@@ -235,7 +234,7 @@ void MainWindow::showPropertyPanel() {
     if (node) {
         extras = catalog::readEntryExtras(catalog::entryExtrasFile(bookFolder_),
                                           node->record().entryId());
-        extras.linkedFile = linkedFileOf(bookFolder_, node->record());
+        extras.linkedFile = import::linkedFileOf(bookFolder_, node->record());
     }
     properties_->S1Click(node, extras);
 }
@@ -248,9 +247,9 @@ void MainWindow::afterPropertiesApplied() {
     const int index = static_cast<int>(book_->tree.indexOf(node));
     try {
         bool stored = false;
-        const EntryStoreFolders folders = storeFolders(bookFolder_, folders_, state_);
+        const import::ContentPlaces folders = storeFolders(bookFolder_, folders_, state_);
         if (r.linkedFile) {
-            const Status st = storeLinkedFile(*book_, node, *r.linkedFile, folders);
+            const Status st = import::storeLinkedFile(*book_, node, *r.linkedFile, folders);
             if (st)
                 stored = true;
             else
@@ -258,7 +257,7 @@ void MainWindow::afterPropertiesApplied() {
                                     QString::fromUtf8(store::kImportErrorText));
         }
         if (r.webAddress) {
-            const Status st = storeWebAddress(*book_, node, *r.webAddress, folders);
+            const Status st = import::storeWebAddress(*book_, node, *r.webAddress, folders);
             if (st)
                 stored = true;
             else

@@ -13,14 +13,15 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "import/entry_content.h"
 #include "import/importer.h"
 #include "shell/display_settings.h"
 #include "shell/safe_path.h"
 #include "shell/settings_files.h"
+#include "store/entry_save.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/catalog/catalog_commands.h"
-#include "ui/catalog/entry_content_store.h"
 #include "ui/import/import_panel.h"
 #include "ui/import/import_progress_panel.h"
 #include "ui/links/link_texts.h"
@@ -286,18 +287,23 @@ bool MainWindow::convertTextToPage(int index) {
         fs::create_directories(folder, ec);
         if (!page) return false;
         Status st = textTools_->writeTextPage(*page, node->name());
-        EntryStoreFolders where;
+        import::ContentPlaces where;
         where.working = bookLocation_.workingFolder;
         where.tempData = folders_.tempData;
         where.bookIdGbk = state_.bookId;
         where.userNameGbk = state_.userName;
-        if (st) st = storeFileInEntry(*book_, node, *page, where);
+        // The page was written from the text: nothing of it is outside to localise.
+        where.localisePages = false;
+        if (st) {
+            const import::StoredContent stored =
+                import::storeFileAsContent(*book_, node, *page, where);
+            st = stored.tooLarge ? Status::error(store::kTextTooLargeText) : stored.status;
+        }
         fs::remove(*page, ec);
         if (!st) {
             notices_->reportError(0, toGbk(QString::fromStdString(st.message())));
             return false;
         }
-        dropWorkingFile(where, record);
     }
     state_.catalogChanged = true;
     content_->showEntry(index);

@@ -1,5 +1,7 @@
 #include "ui/text/text_tool_state.h"
 
+#include "view/content_kind.h"
+
 namespace qk::ui {
 
 TextToolAvailability textToolAvailability(const TextToolContext& c) {
@@ -7,7 +9,7 @@ TextToolAvailability textToolAvailability(const TextToolContext& c) {
     if (!c.bookOpen || !c.textShown) return a;
     a.edit = !c.readOnly && !c.readerMode && !c.browseOnly;
     a.font = a.edit || c.readerMode || c.browseOnly;
-    a.zoom = c.kind == 0;
+    a.zoom = c.kind == view::kind::RichText;
     return a;
 }
 

@@ -1,5 +1,7 @@
 #include "view/page/entry_pages.h"
 
+#include "view/content_kind.h"
+
 #include <system_error>
 
 #include "shell/file_util.h"
@@ -38,7 +40,7 @@ std::string getwzfile(const fs::path& page, int index, std::int32_t dataLength, 
     if (!fetch(index, page)) return none;
     std::error_code ec;
     if (!fs::is_regular_file(page, ec)) return none;
-    if (kind != 0 || !convertRichText) return safepath::toGbk(page);
+    if (kind != view::kind::RichText || !convertRichText) return safepath::toGbk(page);
     auto text = rtfToText ? rtfToText(page) : rtfFileToPlainText(page);
     fileutil::removeQuietly(page);
     if (!text) return none;

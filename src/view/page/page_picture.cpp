@@ -1,5 +1,7 @@
 #include "view/page/page_picture.h"
 
+#include "view/content_kind.h"
+
 #include <algorithm>
 
 namespace qk::view {
@@ -33,7 +35,7 @@ TilePlan planPageTiles(int scrollWidth, int scrollHeight, int visibleWidth, int 
 PictureEligibility pageToPictureEligibility(std::uint8_t linkKind, int kind,
                                             std::int64_t contentLength) {
     if (linkKind != 0) return PictureEligibility::outsideLink;
-    if (kind != 10 || contentLength <= 10) return PictureEligibility::notAPage;
+    if (kind != view::kind::Html || contentLength <= 10) return PictureEligibility::notAPage;
     return PictureEligibility::convert;
 }
 

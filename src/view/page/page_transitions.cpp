@@ -1,5 +1,7 @@
 #include "view/page/page_transitions.h"
 
+#include "view/content_kind.h"
+
 #include <system_error>
 
 #include "shell/gbk.h"
@@ -8,8 +10,10 @@
 namespace qk::view {
 
 bool transitionApplies(int kind, int mode) {
-    if (kind == 10) return mode == 2 || mode == 3;
-    bool picture = kind == 11 || kind == 12 || kind == 14 || kind == 15 || kind == 16;
+    if (kind == view::kind::Html) return mode == 2 || mode == 3;
+    bool picture = kind == view::kind::Jpeg || kind == view::kind::Gif ||
+                   kind == view::kind::Icon || kind == view::kind::Tiff ||
+                   kind == view::kind::Bitmap;
     return picture && (mode == 1 || mode == 3);
 }
 

@@ -7,13 +7,13 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "catalog/book_folder.h"
 #include "catalog/catalog_book.h"
 #include "catalog/catalog_file.h"
 #include "catalog/editing/tree_walk.h"
 #include "shell/gbk.h"
 #include "temp_env.h"
 #include "ui/app/qkbook_app.h"
-#include "catalog/book_folder.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/catalog/catalog_model.h"
 #include "ui/main/catalog_pane.h"

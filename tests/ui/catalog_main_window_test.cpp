@@ -17,10 +17,12 @@
 #include <memory>
 #include <string>
 
+#include "catalog/book_folder.h"
 #include "catalog/catalog_book.h"
 #include "catalog/catalog_file.h"
 #include "catalog/editing/entry_extras_file.h"
 #include "catalog/editing/tree_walk.h"
+#include "import/entry_content.h"
 #include "shell/display_settings.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
@@ -28,11 +30,9 @@
 #include "temp_env.h"
 #include "ui/app/notices.h"
 #include "ui/app/qkbook_app.h"
-#include "catalog/book_folder.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/catalog/catalog_model.h"
 #include "ui/catalog/catalog_tree_view.h"
-#include "import/entry_content.h"
 #include "ui/content/content_area.h"
 #include "ui/content/text_view.h"
 #include "ui/main/catalog_pane.h"

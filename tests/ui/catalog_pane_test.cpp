@@ -53,7 +53,7 @@ protected:
             questions.push_back(t.toStdString());
             return answer;
         });
-        QObject::connect(commands, &CatalogCommands::currentEntryChanged,
+        QObject::connect(commands->session(), &qk::ui::BookSession::currentEntryChanged,
                          [this](int old, int now) { switches.emplace_back(old, now); });
         commands->setBook(&book);
         host->show();
@@ -399,7 +399,7 @@ TEST_F(CatalogPaneTest, CategoriesCountsAndSorting) {
     expectAgrees();
 }
 
-TEST_F(CatalogPaneTest, SelectEntryDoesNotReportASwitch) {
+TEST_F(CatalogPaneTest, SelectEntryDoesNotMoveTheSessionAClickDoes) {
     buildThree();
     switches.clear();
     commands->selectEntry(0);
@@ -409,7 +409,8 @@ TEST_F(CatalogPaneTest, SelectEntryDoesNotReportASwitch) {
     const QRect r = view->visualRect(commands->model()->indexOf(find("B")));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     ASSERT_EQ(switches.size(), 1u);
-    EXPECT_EQ(switches[0], std::make_pair(0, 1));
+    EXPECT_EQ(switches[0].second, 1);
+    EXPECT_EQ(commands->session()->current(), 1);
 }
 
 TEST_F(CatalogPaneTest, FullCatalogRefusesAndFiftyThousandEntriesShowFast) {

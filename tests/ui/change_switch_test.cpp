@@ -41,8 +41,8 @@ protected:
         qk::ui::ContentBook b = book.contentBook();
         b.saveWithoutAsking = saveWithoutAsking;
         area.openBook(b);
-        QObject::connect(&area, &ContentArea::currentEntryChanged,
-                         [this](int i) { reselected.push_back(i); });
+        QObject::connect(area.session(), &qk::ui::BookSession::currentEntryChanged,
+                         [this](int, int now) { moves.push_back(now); });
     }
     std::string shownText(int index) {
         // Shown again from the entry data file (the working file is dropped first so the data
@@ -58,7 +58,7 @@ protected:
     TestBook book;
     ScriptedAsker asker;
     ContentArea area;
-    std::vector<int> reselected;
+    std::vector<int> moves; // the session's current entry after each change
     int rich = -1, plain = -1, picture = -1;
 };
 
@@ -82,10 +82,10 @@ TEST(ChangeSwitchAnswers, YesNoCancelWhenLeavingAnEditedEntry) {
         ScriptedAsker asker;
         ContentArea area;
         area.setAsker(&asker);
-        std::vector<int> reselected;
-        QObject::connect(&area, &ContentArea::currentEntryChanged,
-                         [&](int i) { reselected.push_back(i); });
         area.openBook(book.contentBook());
+        std::vector<int> moves;
+        QObject::connect(area.session(), &qk::ui::BookSession::currentEntryChanged,
+                         [&](int, int now) { moves.push_back(now); });
         ASSERT_EQ(area.treeChange(rich), ContentArea::SwitchResult::Shown);
         EXPECT_FALSE(area.isModified());
         typeAtEnd(area, QStringLiteral(" added"));
@@ -96,9 +96,9 @@ TEST(ChangeSwitchAnswers, YesNoCancelWhenLeavingAnEditedEntry) {
         ASSERT_EQ(asker.questions.size(), 1u);
         EXPECT_EQ(asker.questions[0], QStringLiteral("目录:\"富文本\"的内容已修改，是否保存?"));
         if (c.answer == Answer::Cancel) {
-            // The old entry stays current, selected again, with the edit still there.
+            // The old entry stays current (the catalog selects it again), with the edit there.
             EXPECT_EQ(area.currentIndex(), rich);
-            EXPECT_EQ(reselected, std::vector<int>{rich});
+            EXPECT_EQ(moves, std::vector<int>{rich});
             EXPECT_TRUE(area.isModified());
             EXPECT_EQ(qk::gbk::toUtf8(area.textView()->plainText()), "original added");
         } else {

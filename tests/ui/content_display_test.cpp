@@ -206,10 +206,10 @@ TEST_F(ContentDisplay, PreviousAndNextStopAtTheEnds) {
     const int a = book.addRichText("甲", kRtf);
     const int b = book.addPlainText("乙", "b");
     open();
-    std::vector<int> selected;
-    QObject::connect(&area, &ContentArea::currentEntryChanged,
-                     [&](int i) { selected.push_back(i); });
     area.treeChange(a);
+    std::vector<int> selected;
+    QObject::connect(area.session(), &qk::ui::BookSession::currentEntryChanged,
+                     [&](int, int now) { selected.push_back(now); });
     area.previousEntry();
     EXPECT_EQ(area.currentIndex(), a);
     area.nextEntry();

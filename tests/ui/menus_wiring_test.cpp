@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "catalog/book_folder.h"
 #include "catalog/catalog_book.h"
 #include "catalog/catalog_file.h"
 #include "catalog/editing/tree_walk.h"
@@ -32,7 +33,6 @@
 #include "shell/settings_files.h"
 #include "temp_env.h"
 #include "ui/app/qkbook_app.h"
-#include "catalog/book_folder.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/content/text_view.h"
 #include "ui/import/import_panel.h"

@@ -287,9 +287,9 @@ TEST(PageLinks, TextLinksGoWherePageLinksGo) {
     area->openBook(book.contentBook());
     ASSERT_EQ(area->treeChange(first), qk::ui::ContentArea::SwitchResult::Shown);
 
-    // The text tools make the controller when they first need it, after the window is built.
-    auto* links = new qk::ui::TextLinkController(area->textView()->editor(), area->textView());
-    QTest::qWait(50);
+    // The window's text tools made the text view's link controller.
+    auto* links = area->textView()->findChild<qk::ui::TextLinkController*>();
+    ASSERT_NE(links, nullptr);
     qk::view::LinkAction show;
     show.kind = qk::view::LinkAction::Kind::ShowEntry;
     show.index = second;

@@ -20,6 +20,7 @@
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
 #include "ui/main/main_window.h"
+#include "ui/session/book_session.h"
 #include "ui_test_support.h"
 
 namespace fs = std::filesystem;
@@ -89,8 +90,8 @@ TEST_F(ProgramTest, StartsWithTitleStatusBarAndEmptyState) {
     EXPECT_FALSE(state.readerMode);
     EXPECT_FALSE(state.catalogLoaded);
     EXPECT_FALSE(state.entryModified);
-    EXPECT_FALSE(state.catalogChanged);
-    EXPECT_EQ(state.currentEntry, -1);
+    EXPECT_EQ(main->session()->book(), nullptr);
+    EXPECT_EQ(main->session()->current(), -1);
     EXPECT_EQ(state.serverPathWord, "mldata");
     EXPECT_FALSE(state.foreignLanguage);
     EXPECT_EQ(main->startSettings().bookGuid.size(), 38u);

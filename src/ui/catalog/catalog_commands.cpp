@@ -39,9 +39,15 @@ namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 }
 
-CatalogCommands::CatalogCommands(CatalogTreeView* view, QWidget* panelParent)
+CatalogCommands::CatalogCommands(CatalogTreeView* view, QWidget* panelParent, BookSession* session)
     : QObject(view), view_(view), model_(std::make_unique<CatalogModel>()),
       binModel_(std::make_unique<CatalogModel>()), pickerModel_(std::make_unique<CatalogModel>()) {
+    if (!session) {
+        ownSession_ = std::make_unique<BookSession>();
+        session = ownSession_.get();
+    }
+    session_ = session;
+    session_->addObserver(this);
     view_->setModel(model_.get());
     model_->setRenameHandler([this](CatalogNode* node, const std::string& name) {
         if (!book_) return false;
@@ -77,6 +83,7 @@ CatalogCommands::CatalogCommands(CatalogTreeView* view, QWidget* panelParent)
 }
 
 CatalogCommands::~CatalogCommands() {
+    if (session_) session_->removeObserver(this);
     // The models stop observing trees they do not own before those go. Nobody is told of
     // that reset: the window around may be half destroyed by now. Deleting the models still
     // reports their end to the views that outlive them.
@@ -221,10 +228,12 @@ void CatalogCommands::setBook(catalog::CatalogBook* book) {
     model_->setTree(book ? &book->tree : nullptr);
     binModel_->setTree(book ? &book->recycleBin : nullptr);
     pickerTree_.clear();
-    reported_ = nullptr;
-    reportedIndex_ = -1;
     holding_ = false;
-    if (book && !book->tree.empty()) selectEntry(0);
+    if (ownSession_) {
+        ownSession_->openBorrowed(book);
+        if (book && !book->tree.empty()) ownSession_->show(0, this);
+    }
+    selectEntry(session_->book() == book ? session_->current() : -1);
     updateBinButtons();
 }
 
@@ -250,20 +259,24 @@ void CatalogCommands::selectEntry(int index) {
     } else {
         view_->setCurrentIndex({});
     }
-    reported_ = n;
-    reportedIndex_ = n ? index : -1;
     holding_ = false;
 }
 
+void CatalogCommands::currentEntryChanged(int, int current) {
+    if (session_ && session_->book() == book_) selectEntry(current);
+}
+
 void CatalogCommands::onCurrentChanged() {
-    if (holding_) return;
-    CatalogNode* n = currentNode();
+    if (holding_ || !session_ || session_->book() != book_) return;
     const int index = currentEntry();
-    if (n == reported_ && index == reportedIndex_) return;
-    const int old = reportedIndex_;
-    reported_ = n;
-    reportedIndex_ = index;
-    emit currentEntryChanged(old, index);
+    if (index == session_->current()) return;
+    if (index < 0) {
+        session_->show(-1, this);
+        return;
+    }
+    // Refused or kept by the save question: the selection goes back.
+    if (session_->select(index, this) != BookSession::SelectResult::Shown)
+        selectEntry(session_->current());
 }
 
 void CatalogCommands::say(const std::string& utf8) {
@@ -287,6 +300,8 @@ bool CatalogCommands::prepareEdit() {
 
 template <class F> void CatalogCommands::edit(F&& f) {
     if (!prepareEdit()) return;
+    editStartIndex_ = session_ ? session_->current() : -1;
+    editStart_ = session_ ? session_->currentNode() : nullptr;
     std::optional<CatalogNode*> select;
     holding_ = true;
     try {
@@ -299,23 +314,23 @@ template <class F> void CatalogCommands::edit(F&& f) {
     holding_ = false;
     if (!select) {
         // Refused or nothing done: the old entry stays selected.
-        if (reported_ && currentNode() != reported_ && book_ &&
-            book_->tree.indexOf(reported_) != kNone)
-            selectEntry(static_cast<int>(book_->tree.indexOf(reported_)));
+        if (editStart_ && currentNode() != editStart_ && book_ &&
+            book_->tree.indexOf(editStart_) != kNone)
+            selectEntry(static_cast<int>(book_->tree.indexOf(editStart_)));
         return;
     }
     finishEdit(*select);
 }
 
 void CatalogCommands::finishEdit(CatalogNode* select) {
-    const int old = reportedIndex_;
-    CatalogNode* oldNode = reported_;
     const std::size_t i = (select && book_) ? book_->tree.indexOf(select) : kNone;
-    selectEntry(i == kNone ? -1 : static_cast<int>(i));
+    const int now = i == kNone ? -1 : static_cast<int>(i);
+    selectEntry(now);
     updateBinButtons();
     emit catalogEdited();
-    if (reported_ != oldNode || reportedIndex_ != old)
-        emit currentEntryChanged(old, reportedIndex_);
+    // The shown entry's edits were saved before the edit: the session moves without asking,
+    // also when another entry took the index (inserted before it, or it was deleted).
+    if (session_ && (select != editStart_ || now != editStartIndex_)) session_->show(now, this);
 }
 
 void CatalogCommands::updateBinButtons() {
@@ -414,7 +429,7 @@ bool CatalogCommands::dropEntry(CatalogNode* node, CatalogNode* target, catalog:
         if (!r.done()) return std::nullopt;
         done = true;
         // The current entry follows the moved node unless a group operation is in progress.
-        return marks_.groupInProgress() ? reported_ : node;
+        return marks_.groupInProgress() ? editStart_ : node;
     });
     return done;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 #include "catalog/editing/marks.h"
 #include "catalog/editing/move_entry.h"
 #include "catalog/properties/session_rights.h"
+#include "ui/session/book_session.h"
 
 class QAction;
 class QMenu;
@@ -28,14 +30,18 @@ class CategoryPicker;
 class NumberingPanel;
 class RecycleBinPanel;
 
-class CatalogCommands : public QObject {
+class CatalogCommands : public QObject, private EntryObserver {
     Q_OBJECT
 public:
-    // `view` is TreeView1; `panelParent` parents the panels (the main window).
-    CatalogCommands(CatalogTreeView* view, QWidget* panelParent);
+    // `view` is TreeView1; `panelParent` parents the panels (the main window). The selection
+    // follows the session's current entry and moves it; without a session of the window's the
+    // commands keep one of their own.
+    CatalogCommands(CatalogTreeView* view, QWidget* panelParent, BookSession* session = nullptr);
     ~CatalogCommands() override;
 
-    // The open book (not owned; nullptr: none). Selects the first entry without reporting it.
+    BookSession* session() const { return session_; }
+    // The open book (not owned; nullptr: none). The selection follows the session's current
+    // entry; commands on their own select the first entry.
     void setBook(catalog::CatalogBook* book);
     catalog::CatalogBook* book() const { return book_; }
 
@@ -72,8 +78,8 @@ public:
     catalog::CatalogNode* currentNode() const;
     // Tree-order index of the current entry, -1 when none.
     int currentEntry() const;
-    // Selects an entry without reporting it (Cancel in the save question re-selects the old
-    // one this way). Out of range selects nothing.
+    // Selects an entry without moving the session (the session's own changes, and Cancel in
+    // the save question, come this way). Out of range selects nothing.
     void selectEntry(int index);
 
     // Commands (the actions call these; tests may too).
@@ -99,8 +105,6 @@ public:
     void Button46Click();
 
 signals:
-    // The entry to show changed (a click, a new entry, a deletion) or its index moved.
-    void currentEntryChanged(int oldIndex, int newIndex);
     // The catalog or the bin changed (marked changed).
     void catalogEdited();
     // A panel that disables the rest of the window opened (true) or closed (false).
@@ -117,9 +121,11 @@ private:
     void buildActions(QWidget* panelParent);
     QAction* makeAction(const char* name, const char* caption, const char* button = nullptr);
     void onCurrentChanged();
+    // EntryObserver
+    void currentEntryChanged(int previous, int current) override;
     bool prepareEdit();
     // Runs an edit with the view's own current-change reports held back, then selects `node`
-    // and reports the switch once.
+    // and moves the session there once.
     template <class F> void edit(F&& f);
     void finishEdit(catalog::CatalogNode* select);
     void say(const std::string& utf8);
@@ -152,8 +158,11 @@ private:
     RecycleBinPanel* bin_ = nullptr; // owned by the panel parent
     NumberingPanel* numbering_ = nullptr;
     CategoryPicker* picker_ = nullptr;
-    catalog::CatalogNode* reported_ = nullptr; // the entry last reported as current
-    int reportedIndex_ = -1;
+    std::unique_ptr<BookSession> ownSession_;
+    QPointer<BookSession> session_;
+    // The current entry when the running edit began (the node: its index may move).
+    catalog::CatalogNode* editStart_ = nullptr;
+    int editStartIndex_ = -1;
     bool holding_ = false;
 };
 

@@ -55,11 +55,18 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text) 
 
 } // namespace
 
-ContentArea::ContentArea(QWidget* parent)
+ContentArea::ContentArea(QWidget* parent, BookSession* session)
     : QWidget(parent), loader_(tree_, currentEntry_),
       boxAsker_(std::make_unique<BoxAsker>(this, texts::applicationTitle())),
       asker_(boxAsker_.get()), tracker_(*this, *boxAsker_) {
     setObjectName(QStringLiteral("ContentArea"));
+    if (!session) {
+        ownSession_ = std::make_unique<BookSession>();
+        session = ownSession_.get();
+    }
+    session_ = session;
+    session_->addObserver(this);
+    session_->setGate(this);
     buildWidgets();
     launcher_ = std::make_unique<DesktopLauncher>();
     dispatcher_ = std::make_unique<view::DisplayDispatcher>(
@@ -73,6 +80,10 @@ ContentArea::ContentArea(QWidget* parent)
 
 ContentArea::~ContentArea() {
     postLoad_.stop();
+    if (session_) {
+        session_->removeObserver(this);
+        session_->setGate(nullptr);
+    }
     dispatcher_.reset();
 }
 
@@ -178,7 +189,7 @@ void ContentArea::buildWidgets() {
         if (outer_->currentWidget() == text_) raiseOuter(blank_);
     });
     connect(text_, &RichTextView::edited, this, [this] {
-        if (current_ >= 0) tracker_.noteEdited(currentKind(), text_->isReadOnly());
+        if (current() >= 0) tracker_.noteEdited(currentKind(), text_->isReadOnly());
     });
     connect(page_.get(), &WebPageView::raised, this, [this](QWidget* w) { raiseInPage(w); });
     connect(page_.get(), &WebPageView::visibilityRequested, this, [this](bool on) {
@@ -206,7 +217,7 @@ void ContentArea::buildWidgets() {
         guarded(0, "Button35", [&] {
             // `Button35Click`: the user says the viewer is there; show the entry again.
             dispatcher_->confirmInstalled(t);
-            if (current_ >= 0) showEntry(current_);
+            if (current() >= 0) displayEntry(current());
         });
     });
 }
@@ -217,9 +228,7 @@ bool ContentArea::eventFilter(QObject* watched, QEvent* event) {
             QLabel* crumb = crumbs_[static_cast<std::size_t>(i)];
             if (watched != crumb) continue;
             const int target = crumb->property("entryIndex").toInt();
-            guarded(0, "bt", [&] {
-                if (treeChange(target) == SwitchResult::Shown) emit currentEntryChanged(target);
-            });
+            guarded(0, "bt", [&] { moveTo(target); });
             return true;
         }
     }
@@ -238,7 +247,9 @@ template <class F> void ContentArea::guarded(int step, const char* text, F&& f) 
 }
 
 void ContentArea::raiseOuter(QWidget* w) {
+    if (outer_->currentWidget() == w) return;
     outer_->setCurrentWidget(w);
+    emit activeViewChanged();
 }
 
 void ContentArea::raiseInPage(QWidget* w) {
@@ -292,6 +303,9 @@ void ContentArea::detectViewers() {
 
 void ContentArea::openBook(ContentBook book) {
     closeBook();
+    // Whoever opened the book opened the session too; a book handed in alone (an area on its
+    // own, or tests) is borrowed into it.
+    if (book.book && session_->book() != book.book) session_->openBorrowed(book.book);
     book_ = std::move(book);
     tree_ = book_.book ? &book_.book->tree : nullptr;
     book_.folders.keys = book_.book ? book_.book->keys : book_.folders.keys;
@@ -340,14 +354,19 @@ void ContentArea::openBook(ContentBook book) {
 void ContentArea::closeBook() {
     postLoad_.stop();
     if (converter_) converter_->clear();
+    if (ownSession_) ownSession_->closeBook();
     clear();
     tree_ = nullptr;
     book_ = ContentBook{};
     loader_.setFolders({});
 }
 
+void ContentArea::setBookKeys(const pack::Keys& keys) {
+    book_.folders.keys = keys;
+    loader_.setFolders(book_.folders);
+}
+
 void ContentArea::clear() {
-    current_ = -1;
     tracker_.clear();
     text_->clear();
     message_->hide();
@@ -371,40 +390,64 @@ catalog::CatalogNode* ContentArea::node(int index) const {
 
 ContentArea::SwitchResult ContentArea::treeChange(int index) {
     SwitchResult result = SwitchResult::Refused;
-    int step = 0;
     try {
-        catalog::CatalogNode* n = node(index);
-        if (!n) return result;
-        if (index == current_ && !isEmpty()) return SwitchResult::Shown;
-        // 1. The right to read the new entry.
-        step = 1;
-        const catalog::ReadDecision d = catalog::canreaddata(book_.rights, *n, false);
-        if (!d.allowed()) {
-            if (d.messageCode && messageText_)
-                asker_->inform(
-                    fromGbk(catalog::readRefusalText(d, messageText_(d.messageCode), {})));
-            return result;
+        if (!node(index)) return result;
+        if (index == current()) {
+            // Already the current entry: shown unless nothing is on screen yet.
+            if (!isEmpty()) return SwitchResult::Shown;
+            if (!mayRead(index)) return result;
+            displayEntry(index);
+            emit catalogReadOnlyChanged(text_->isReadOnly());
+            return SwitchResult::Shown;
         }
-        // 2.-4. Flush and ask about the entry being left.
-        step = 2;
-        if (current_ >= 0 && !tracker_.leaveCurrentEntry()) {
-            emit currentEntryChanged(current_);
-            return SwitchResult::Stayed;
-        }
-        step = 4;
-        showEntry(index);
-        result = SwitchResult::Shown;
-        // 5.
+        result = session_->select(index, this);
+        if (result != SwitchResult::Shown) return result;
+        displayEntry(index);
         emit catalogReadOnlyChanged(text_->isReadOnly());
     } catch (const std::exception& e) {
-        if (reportError_) reportError_(step, std::string("tc ") + e.what());
+        if (reportError_) reportError_(4, std::string("tc ") + e.what());
     } catch (...) {
-        if (reportError_) reportError_(step, "tc");
+        if (reportError_) reportError_(4, "tc");
     }
     return result;
 }
 
+bool ContentArea::moveTo(int index) {
+    return treeChange(index) == SwitchResult::Shown;
+}
+
+bool ContentArea::mayRead(int index) {
+    catalog::CatalogNode* n = node(index);
+    if (!n) return false;
+    const catalog::ReadDecision d = catalog::canreaddata(book_.rights, *n, false);
+    if (d.allowed()) return true;
+    if (d.messageCode && messageText_)
+        asker_->inform(fromGbk(catalog::readRefusalText(d, messageText_(d.messageCode), {})));
+    return false;
+}
+
+bool ContentArea::mayLeave(int) {
+    return tracker_.leaveCurrentEntry();
+}
+
+void ContentArea::currentEntryChanged(int, int now) {
+    guarded(4, "tc", [&] {
+        if (now < 0) {
+            clear();
+            return;
+        }
+        displayEntry(now);
+        emit catalogReadOnlyChanged(text_->isReadOnly());
+    });
+}
+
 bool ContentArea::showEntry(int index) {
+    if (!node(index)) return false;
+    session_->show(index, this);
+    return displayEntry(index);
+}
+
+bool ContentArea::displayEntry(int index) {
     catalog::CatalogNode* n = node(index);
     if (!n) return false;
     postLoad_.stop();
@@ -412,7 +455,6 @@ bool ContentArea::showEntry(int index) {
     if (view::viewTargetOf(kind) == view::ViewTarget::NewerVersion &&
         !view::hasNoContent(n->record().dataLength(), kind)) {
         // A kind of a newer program: said once, and the view keeps what it showed.
-        current_ = index;
         tracker_.clear();
         updateBreadcrumb(index);
         messageBox(view::newerVersionMessage(dispatcher_->settings().versionText,
@@ -421,7 +463,6 @@ bool ContentArea::showEntry(int index) {
         return false;
     }
     message_->hide();
-    current_ = index;
     tracker_.clear();
     updateBreadcrumb(index);
     showing_ = true;
@@ -465,7 +506,7 @@ void ContentArea::showUnreadable(const std::string& why) {
 
 void ContentArea::setEntryBarSettings(EntryBarSettings s) {
     entryBar_ = s;
-    if (current_ >= 0) updateBreadcrumb(current_);
+    if (current() >= 0) updateBreadcrumb(current());
 }
 
 void ContentArea::updateBreadcrumb(int index) {
@@ -491,7 +532,7 @@ void ContentArea::updateBreadcrumb(int index) {
 }
 
 void ContentArea::onLoadReported(const QString& address) {
-    if (current_ < 0 && dispatcher_->currentIndex() < 0) return;
+    if (current() < 0 && dispatcher_->currentIndex() < 0) return;
     const std::string a = address.toStdString();
     dispatcher_->onPageLoaded(a);
     const bool blank = a.empty() || a == "about:blank";
@@ -522,7 +563,7 @@ void ContentArea::onLink(const std::string& href) {
     }
     TreeLinkCatalog links(*tree_);
     view::LinkState state;
-    state.current = current_;
+    state.current = current();
     state.userReadingLevel = book_.rights.readLevel;
     state.pendingHighlight = d.highlight;
     const view::LinkAction act = view::gosuplink(d.target, d.key, links, state);
@@ -535,9 +576,8 @@ bool ContentArea::followLinkAction(const view::LinkAction& act) {
     case Kind::ShowEntry:
         // `fbpo`: only a display the link really reached is a visit.
         pendingHighlight_ = act.text;
-        if (act.index >= 0 && treeChange(act.index) == SwitchResult::Shown) {
+        if (act.index >= 0 && moveTo(act.index)) {
             history_.record(act.index);
-            emit currentEntryChanged(act.index);
             // A page marks the text once it has loaded.
             if (outer_->currentWidget() == text_) highlightPending();
         } else {
@@ -593,17 +633,13 @@ void ContentArea::highlightPending() {
 bool ContentArea::historyBack() {
     const std::optional<int> to = history_.back();
     if (!to || !node(*to)) return false;
-    if (treeChange(*to) != SwitchResult::Shown) return false;
-    emit currentEntryChanged(*to);
-    return true;
+    return moveTo(*to);
 }
 
 bool ContentArea::historyForward() {
     const std::optional<int> to = history_.forward();
     if (!to || !node(*to)) return false;
-    if (treeChange(*to) != SwitchResult::Shown) return false;
-    emit currentEntryChanged(*to);
-    return true;
+    return moveTo(*to);
 }
 
 void ContentArea::flush() {
@@ -615,18 +651,18 @@ void ContentArea::askSaveAtClose() {
 }
 
 void ContentArea::previousEntry() {
-    if (!tree_ || tree_->empty() || current_ < 0) return;
-    const int target = std::max(0, current_ - 1);
-    if (target == current_) return;
-    if (treeChange(target) == SwitchResult::Shown) emit currentEntryChanged(target);
+    if (!tree_ || tree_->empty() || current() < 0) return;
+    const int target = std::max(0, current() - 1);
+    if (target == current()) return;
+    moveTo(target);
 }
 
 void ContentArea::nextEntry() {
     if (!tree_ || tree_->empty()) return;
     const int last = static_cast<int>(tree_->size()) - 1;
-    const int target = std::min(last, current_ + 1);
-    if (target == current_) return;
-    if (treeChange(target) == SwitchResult::Shown) emit currentEntryChanged(target);
+    const int target = std::min(last, current() + 1);
+    if (target == current()) return;
+    moveTo(target);
 }
 
 void ContentArea::pictureButton(view::PictureButton b) {
@@ -664,7 +700,7 @@ void ContentArea::pictureButton(view::PictureButton b) {
 // --- Saving ---------------------------------------------------------------------------------
 
 bool ContentArea::savedata() {
-    catalog::CatalogNode* n = node(current_);
+    catalog::CatalogNode* n = node(current());
     if (!n || !book_.book) return false;
     if (outer_->currentWidget() != text_) return takeBackWorkingFile();
     const int kind = n->record().contentKind();
@@ -701,7 +737,7 @@ bool ContentArea::savedata() {
 
 bool ContentArea::storeFileAsContent(const fs::path& file, std::uint8_t kind,
                                      const fs::path& resourceFolder) {
-    catalog::CatalogNode* n = node(current_);
+    catalog::CatalogNode* n = node(current());
     if (!n || !book_.book) return false;
     std::string why;
     const auto dataFile = store::dataFilePath(book_.folders.working, n->record(), &why);
@@ -728,7 +764,7 @@ bool ContentArea::storeFileAsContent(const fs::path& file, std::uint8_t kind,
     book_.book->markChanged();
     book_.book->tree.recordChanged(n);
     tracker_.clear();
-    showEntry(current_);
+    displayEntry(current());
     return true;
 }
 
@@ -737,7 +773,7 @@ bool ContentArea::confirmEdit() {
         asker_->inform(QString::fromUtf8(change_texts::kNoEntries));
         return false;
     }
-    if (current_ < 0) return false;
+    if (current() < 0) return false;
     if (outer_->currentWidget() == text_) return savedata();
     return takeBackWorkingFile();
 }
@@ -745,7 +781,7 @@ bool ContentArea::confirmEdit() {
 bool ContentArea::takeBackWorkingFile() {
     // `ColorButton3Click` for a page: the browser's page goes to the working file, which goes
     // into the entry with its resource folder. Converted documents are read-only views.
-    catalog::CatalogNode* n = node(current_);
+    catalog::CatalogNode* n = node(current());
     if (!n || !book_.book) return false;
     const int kind = n->record().contentKind();
     if (kind != view::kind::RichText && kind != view::kind::Html && kind != view::kind::Mht)
@@ -780,16 +816,16 @@ bool ContentArea::takeBackWorkingFile() {
 // --- ChangeSubject --------------------------------------------------------------------------
 
 bool ContentArea::hasCurrentEntry() const {
-    return node(current_) != nullptr;
+    return node(current()) != nullptr;
 }
 
 std::string ContentArea::currentEntryName() const {
-    const catalog::CatalogNode* n = node(current_);
+    const catalog::CatalogNode* n = node(current());
     return n ? n->name() : std::string();
 }
 
 int ContentArea::currentKind() const {
-    const catalog::CatalogNode* n = node(current_);
+    const catalog::CatalogNode* n = node(current());
     return n ? n->record().contentKind() : 0;
 }
 
@@ -858,7 +894,7 @@ void ContentArea::closeMainWindow() {
 }
 
 void ContentArea::redisplaySelected() {
-    if (current_ >= 0) QTimer::singleShot(0, this, [this] { showEntry(current_); });
+    if (current() >= 0) QTimer::singleShot(0, this, [this] { displayEntry(current()); });
 }
 
 void ContentArea::clearClipboard() {

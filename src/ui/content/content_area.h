@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -14,8 +15,9 @@
 #include "ui/change/asker.h"
 #include "ui/change/entry_change_tracker.h"
 #include "ui/content/entry_bar_settings.h"
-#include "view/entry_content_loader.h"
+#include "ui/session/book_session.h"
 #include "view/display_dispatcher.h"
+#include "view/entry_content_loader.h"
 #include "view/links/link_history.h"
 #include "view/links/link_resolver.h"
 #include "view/picture_sizing.h"
@@ -37,7 +39,7 @@ class WebPageView;
 // outlives the content area's use of it (closeBook() before it goes).
 struct ContentBook {
     catalog::CatalogBook* book = nullptr;
-    view::ContentFolders folders;            // working folder, temp data folder, book id, keys
+    view::ContentFolders folders;      // working folder, temp data folder, book id, keys
     std::filesystem::path programTemp; // the run's private temp folder
     catalog::SessionRights rights;     // full rights for a local author
     bool browseOnly = false;
@@ -51,26 +53,37 @@ struct ContentBook {
 // PDF view and the message panel. Binds the core's display dispatcher to these views and
 // keeps the change tracking of the current entry.
 //
-// The catalog calls treeChange() when its selection moves; the area answers with
-// currentEntryChanged() whenever the catalog should show another entry selected (Cancel in
-// the save question, previous/next, breadcrumb, links).
-class ContentArea : public QWidget, private view::DisplayHost, private ChangeSubject {
+// The area follows the book session's current entry and is its gate: the reading check of the
+// new entry and the question about the edits of the one being left. Its own moves (previous,
+// next, breadcrumb, links) go through the session, which the catalog follows. Without a session
+// of the window's, the area keeps one of its own.
+class ContentArea : public QWidget,
+                    private view::DisplayHost,
+                    private ChangeSubject,
+                    private EntryObserver,
+                    private EntryGate {
     Q_OBJECT
 public:
-    explicit ContentArea(QWidget* parent = nullptr);
+    explicit ContentArea(QWidget* parent = nullptr, BookSession* session = nullptr);
     ~ContentArea() override;
+
+    BookSession* session() const { return session_; }
 
     void openBook(ContentBook book);
     // Leaves the book: nothing shown, temporary content removed, flags reset.
     void closeBook();
+    // The book was repacked with other keys (publishing with the account's keys).
+    void setBookKeys(const pack::Keys& keys);
     // Empty state (no entry shown).
     void clear();
     bool isEmpty() const;
 
-    enum class SwitchResult { Shown, Refused, Stayed };
-    // `TreeChange`: reading check, flush, the save question, then the display.
+    using SwitchResult = BookSession::SelectResult;
+    // `TreeChange`: reading check, flush, the save question, then the display; the session
+    // and the catalog follow.
     SwitchResult treeChange(int index);
-    // `navidata` for an entry without asking (after imports, "确认已安装", links).
+    // `navidata` for an entry without asking (after imports, "确认已安装", links); the session
+    // and the catalog follow.
     bool showEntry(int index);
     // `contentchange`: takes back design-mode page edits.
     void flush();
@@ -104,7 +117,7 @@ public:
     // stands for the Office viewers.
     void detectViewers();
 
-    int currentIndex() const { return current_; }
+    int currentIndex() const { return session_ ? session_->current() : -1; }
     void setAsker(Asker* asker); // nullptr: the message boxes
     void setErrorReporter(std::function<void(int, const std::string&)> f) {
         reportError_ = std::move(f);
@@ -131,8 +144,9 @@ public:
     int displaysFinished() const { return displays_; }
 
 signals:
-    void currentEntryChanged(int index);
     void catalogReadOnlyChanged(bool readOnly);
+    // Another view came to the front (text, page views, blank).
+    void activeViewChanged();
     void displayFinished();
     void closeRequested();
     // Addresses the page view caught that are not entry links (files, annotations, books).
@@ -153,7 +167,18 @@ private:
     void showUnreadable(const std::string& why);
     void afterDisplay(int index);
     catalog::CatalogNode* node(int index) const;
+    int current() const { return currentIndex(); }
+    // The display of `index` without moving the session (the old `navidata` body).
+    bool displayEntry(int index);
+    // Moves to `index` on the area's own initiative: true when it is shown.
+    bool moveTo(int index);
     template <class F> void guarded(int step, const char* text, F&& f);
+
+    // EntryObserver: the catalog or the program moved the session.
+    void currentEntryChanged(int previous, int current) override;
+    // EntryGate
+    bool mayRead(int index) override;
+    bool mayLeave(int current) override;
 
     // view::DisplayHost
     void messageBox(const std::string& gbkText) override;
@@ -211,10 +236,11 @@ private:
     std::unique_ptr<DesktopLauncher> launcher_;
     std::unique_ptr<OfficeConverter> converter_;
     std::unique_ptr<view::DisplayDispatcher> dispatcher_;
-    view::LinkHistory history_; // entries reached through links (`fbpo`)
+    view::LinkHistory history_;    // entries reached through links (`fbpo`)
     std::string pendingHighlight_; // a link's keyword (GBK), marked once the entry is shown
-    QTimer postLoad_; // Timer9
-    int current_ = -1;
+    QTimer postLoad_;              // Timer9
+    std::unique_ptr<BookSession> ownSession_;
+    QPointer<BookSession> session_;
     int displays_ = 0;
     bool viewersDetected_ = false;
     std::array<bool, view::kViewerCount> systemViewer_{};

@@ -13,7 +13,7 @@
 
 namespace qk::ui {
 
-CatalogPane::CatalogPane(QWidget* parent) : QWidget(parent) {
+CatalogPane::CatalogPane(QWidget* parent, BookSession* session) : QWidget(parent) {
     setObjectName(QStringLiteral("Panel1"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,7 +36,7 @@ CatalogPane::CatalogPane(QWidget* parent) : QWidget(parent) {
     tree_->header()->hide();
     tree_->setUniformRowHeights(true);
     page(1)->layout()->addWidget(tree_);
-    commands_ = new CatalogCommands(catalogView, this);
+    commands_ = new CatalogCommands(catalogView, this, session);
 }
 
 QWidget* CatalogPane::page(int number) const {

@@ -7,6 +7,7 @@ class QTreeView;
 
 namespace qk::ui {
 
+class BookSession;
 class CatalogCommands;
 
 // The left pane: the page control with the catalog, search, favourites and index pages. The
@@ -14,7 +15,8 @@ class CatalogCommands;
 class CatalogPane : public QWidget {
     Q_OBJECT
 public:
-    explicit CatalogPane(QWidget* parent = nullptr);
+    // The catalog follows `session` (one of its own when none is given).
+    explicit CatalogPane(QWidget* parent = nullptr, BookSession* session = nullptr);
 
     QTabWidget* pageControl() const { return pages_; }
     QTreeView* catalogTree() const { return tree_; }

@@ -7,7 +7,8 @@
 
 namespace qk::ui {
 
-// The run's state that the main window keeps for every area (texts GBK).
+// The run's state that the main window keeps for every area (texts GBK). The open book and
+// its current entry are the book session's.
 struct MainState {
     bool readerMode = false;
     CommandLine commandLine;    // linked book address and start entry
@@ -17,12 +18,10 @@ struct MainState {
     std::string serverPathWord; // server folder of the catalog files ("mldata")
     int searchMode = 0;
     bool catalogLoaded = false;
-    int currentEntry = -1;
-    bool entryModified = false;  // entry content modified
-    bool catalogChanged = false; // the next catalog save has work to do
-    int changesNotUploaded = 0;  // 1: changes wait for the upload
-    bool pageEditing = false;    // the book was opened for page editing
-    bool viewerOnly = false;     // the book is viewer-only: no edit tool buttons
+    bool entryModified = false; // entry content modified
+    int changesNotUploaded = 0; // 1: changes wait for the upload
+    bool pageEditing = false;   // the book was opened for page editing
+    bool viewerOnly = false;    // the book is viewer-only: no edit tool buttons
     bool foreignLanguage = false;
     std::filesystem::path dialogFolder; // initial folder of the open and save dialogs
 };

@@ -1,6 +1,5 @@
 #include "ui/main/main_window.h"
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
@@ -27,10 +26,21 @@
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
+#include "ui/catalog/book_area.h"
 #include "ui/drop/drop_window.h"
+#include "ui/import/import_area.h"
+#include "ui/links/page_area.h"
+#include "ui/links/page_commands.h"
+#include "ui/login/session_controller.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
 #include "ui/main/control_texts.h"
+#include "ui/main/status_panels.h"
+#include "ui/main/window_parts.h"
+#include "ui/reader/reader_controller.h"
+#include "ui/session/book_session.h"
+#include "ui/text/text_tools_area.h"
+#include "ui/upload/publish_controller.h"
 
 namespace qk::ui {
 
@@ -56,11 +66,9 @@ std::filesystem::path bookSubfolder(const std::filesystem::path& parent, const s
 MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     : QMainWindow(parent), drop_(dropWindow) {
     notices_ = std::make_unique<Notices>(messages_, this);
+    session_ = new BookSession(this);
     buildWindow();
-    wireCatalog();
-    wireMenus();
-    wireReader();
-    wirePages();
+    buildAreas();
     // After a reported error the work area takes input again.
     connect(notices_.get(), &Notices::errorReported, this, [this] { splitter_->setEnabled(true); });
     content_->setErrorReporter([this](int number, const std::string& text) {
@@ -71,12 +79,10 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    // The catalog's models may still reset while the panes go; nothing here may follow them.
-    if (QAbstractItemModel* model = catalog_->catalogTree()->model())
-        disconnect(model, nullptr, this, nullptr);
     // The views stop using the book before it goes.
     content_->closeBook();
     catalog_->clear();
+    session_->closeBook();
 }
 
 void MainWindow::buildWindow() {
@@ -87,8 +93,8 @@ void MainWindow::buildWindow() {
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("Splitter1"));
-    catalog_ = new CatalogPane(splitter_);
-    content_ = new ContentArea(splitter_);
+    catalog_ = new CatalogPane(splitter_, session_);
+    content_ = new ContentArea(splitter_, session_);
     splitter_->addWidget(catalog_);
     splitter_->addWidget(content_);
     splitter_->setStretchFactor(0, 0);
@@ -102,7 +108,61 @@ void MainWindow::buildWindow() {
     versionPanel_->setTextFormat(Qt::PlainText);
     versionPanel_->setText(texts::versionPanel());
     statusBar()->addWidget(versionPanel_);
+    status_ = new StatusPanels(statusBar());
     resize(1000, 700);
+}
+
+void MainWindow::buildAreas() {
+    WindowParts parts;
+    parts.window = this;
+    parts.session = session_;
+    parts.catalog = catalog_;
+    parts.content = content_;
+    parts.notices = notices_.get();
+    parts.status = status_;
+    parts.state = &state_;
+    parts.folders = &folders_;
+    parts.workArea = splitter_;
+    parts.menu = [this](const QString& name, const QString& title) {
+        return menuNamed(name, title);
+    };
+    auto save = [this] { return saveCatalog(); };
+
+    SessionController::Hooks login;
+    login.bringToFront = [this] { bringToFront(); };
+    login.requestClose = [this] { requestClose(); };
+    login.openBook = [this](const std::filesystem::path& folder) { return openBookFolder(folder); };
+    login.setDropCaption = [this](const QString& caption) {
+        if (drop_) drop_->setWindowTitle(caption);
+    };
+    sessionArea_ = new SessionController(parts, std::move(login));
+    connect(sessionArea_, &SessionController::loggedIn, this, &MainWindow::loggedIn);
+
+    bookArea_ = new BookArea(parts, [this] { return rightsInForce(); });
+    textArea_ = new TextToolsArea(parts, save);
+    importArea_ = new ImportArea(parts);
+    connect(importArea_, &ImportArea::finished, textArea_, &TextToolsArea::update);
+    pageArea_ = new PageArea(parts, textArea_->links(), save);
+    textArea_->setHistoryActions(pageArea_->commands()->action(QStringLiteral("B1")),
+                                 pageArea_->commands()->action(QStringLiteral("QJ")));
+
+    PublishController::Hooks publish;
+    publish.saveCatalog = save;
+    publish.onlineSession = [this]() -> const OnlineSession* { return onlineSession(); };
+    publishArea_ = new PublishController(parts, std::move(publish));
+    connect(publishArea_, &PublishController::finished, this, &MainWindow::publishFinished);
+
+    ReaderController::Hooks reader;
+    reader.bringToFront = [this] { bringToFront(); };
+    reader.requestClose = [this] { requestClose(); };
+    reader.hideAuthorTools = [this] {
+        bookArea_->setAuthorToolsVisible(false);
+        publishArea_->setVisible(false);
+        importArea_->update();
+        textArea_->update();
+    };
+    readerArea_ = new ReaderController(parts, std::move(reader));
+    connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
 }
 
 StartupResult MainWindow::formCreate(const StartOptions& options) {
@@ -135,7 +195,7 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
             return StartupResult::Failed;
         }
         // The reason was shown: the program ends.
-        if (openLinkedBook()) return StartupResult::CloseForm;
+        if (readerArea_->openLinkedBook()) return StartupResult::CloseForm;
     } else if (openAttachedBook()) {
         return StartupResult::Ready;
     }
@@ -172,7 +232,7 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
     steps.run(213, [this] {
         if (!state_.readerMode) loadToolButtonPictures(folders_.settings / "inid.files" / "btpic");
     });
-    steps.run(214, [this] { showLoginWindow(); });
+    steps.run(214, [this] { sessionArea_->showLoginWindow(); });
     if (steps.failed()) return StartupResult::Failed;
 
     // 17.
@@ -219,10 +279,9 @@ void MainWindow::unregisterHotKeys() {
 
 void MainWindow::fileini() {
     catalog_->clear();
-    content_->clear();
+    content_->closeBook();
+    session_->closeBook();
     state_.entryModified = false;
-    state_.catalogChanged = false;
-    state_.currentEntry = -1;
     state_.catalogLoaded = false;
     applyBookFonts();
     if (!state_.readerMode) filestartini();
@@ -266,14 +325,14 @@ void MainWindow::bringToFront() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     try {
-        if (keepOpenForUpload()) {
+        if (publishArea_->keepOpenForUpload()) {
             event->ignore();
             return;
         }
         flushEditorIntoEntry();
         if (state_.entryModified) askSaveModifiedEntry();
         saveCatalog();
-        if (state_.changesNotUploaded == 1 && askUploadPendingChanges()) {
+        if (state_.changesNotUploaded == 1 && publishArea_->askUploadPendingChanges()) {
             event->ignore();
             return;
         }
@@ -291,7 +350,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     catalog_->show();
-    closeStartingSplash();
+    readerArea_->closeSplash();
 }
 
 void MainWindow::answerShutdownQuery(QSessionManager& manager) {
@@ -369,6 +428,30 @@ void MainWindow::askSaveModifiedEntry() {
     state_.entryModified = false;
 }
 
+void MainWindow::initMenus() {
+    // The run's mode is known now (reader mode, browse-only).
+    textArea_->update();
+    importArea_->update();
+}
+
+void MainWindow::linkclosewz() {
+    // Web-page associations changed during the run come with the external viewers work.
+}
+
+void MainWindow::takeForwardedCommandLine(const CommandLine& commandLine) {
+    // Nobody is logged in yet: the login window is what the user works with.
+    if (LoginWindow* login = sessionArea_->loginPending() ? sessionArea_->loginWindow() : nullptr) {
+        login->show();
+        login->raise();
+        login->activateWindow();
+        return;
+    }
+    bringToFront();
+    // Opening the linked book or going to the start entry comes with the online reading work;
+    // the running copy keeps its own book.
+    (void)commandLine;
+}
+
 bool MainWindow::closeOpenDocument() {
     // Comes with the external viewers and page editing.
     return false;
@@ -377,6 +460,118 @@ bool MainWindow::closeOpenDocument() {
 void MainWindow::releaseRunResources() {
     // Lists, the export scratch folder, PDF viewers, the office converter and the scratch files
     // handed to outside viewers come with their own work.
+}
+
+// --- The areas, as the tests reach them -------------------------------------------------
+
+catalog::CatalogBook* MainWindow::book() const {
+    return session_->isLocal() ? session_->book() : nullptr;
+}
+bool MainWindow::openBookFolder(const std::filesystem::path& folder) {
+    return bookArea_->openBookFolder(folder);
+}
+bool MainWindow::saveCatalog() {
+    return bookArea_->saveCatalog();
+}
+PropertyPanelWidget* MainWindow::propertyPanel() const {
+    return bookArea_->propertyPanel();
+}
+TextFormatTools* MainWindow::textTools() const {
+    return textArea_->tools();
+}
+QToolBar* MainWindow::textToolBar() const {
+    return textArea_->toolBar();
+}
+QMenu* MainWindow::textContextMenu() const {
+    return textArea_->contextMenu();
+}
+void MainWindow::updateTextTools() {
+    textArea_->update();
+}
+bool MainWindow::convertTextToPage(int index) {
+    return textArea_->convertTextToPage(index);
+}
+void MainWindow::convertAllTextToPages() {
+    textArea_->convertAllTextToPages();
+}
+ImportPanel* MainWindow::importPanel() const {
+    return importArea_->panel();
+}
+ImportProgressPanel* MainWindow::importProgressPanel() const {
+    return importArea_->progressPanel();
+}
+void MainWindow::showImportPanel() {
+    importArea_->showPanel();
+}
+PageCommands* MainWindow::pageCommands() const {
+    return pageArea_->commands();
+}
+void MainWindow::setLoginAtStart(bool login) {
+    sessionArea_->setLoginAtStart(login);
+}
+bool MainWindow::loginAtStart() const {
+    return sessionArea_->loginAtStart();
+}
+bool MainWindow::loginPending() const {
+    return sessionArea_->loginPending();
+}
+LoginWindow* MainWindow::loginWindow() const {
+    return sessionArea_->loginWindow();
+}
+ServerPanel* MainWindow::serverPanel() const {
+    return sessionArea_->serverPanel();
+}
+OnlineSession* MainWindow::onlineSession() const {
+    return sessionArea_->onlineSession();
+}
+void MainWindow::adoptSession(std::shared_ptr<OnlineSession> session) {
+    sessionArea_->adoptSession(std::move(session));
+}
+catalog::SessionRights MainWindow::rightsInForce() const {
+    return sessionArea_->rightsInForce();
+}
+void MainWindow::N38Click(bool required) {
+    sessionArea_->showServerPanel(required);
+}
+void MainWindow::logoutAtEnd() {
+    sessionArea_->logoutAtEnd();
+}
+void MainWindow::setUrlOpener(std::function<void(const QUrl&)> opener) {
+    sessionArea_->setUrlOpener(std::move(opener));
+}
+ReaderSession* MainWindow::readerSession() const {
+    return readerArea_->readerSession();
+}
+LoginWindow::Options MainWindow::readerLoginOptions() const {
+    return readerArea_->loginOptions();
+}
+bool MainWindow::takeReaderLogin(const online::LoginResult& login) {
+    return readerArea_->takeLogin(login);
+}
+LoginWindow* MainWindow::readerLoginWindow() const {
+    return readerArea_->loginWindow();
+}
+void MainWindow::N48Click() {
+    readerArea_->downloadAhead();
+}
+void MainWindow::setPublishServer(online::ServerState state,
+                                  std::unique_ptr<online::FtpConnection> ftp) {
+    publishArea_->setPublishServer(std::move(state), std::move(ftp));
+}
+bool MainWindow::publishServerSet() const {
+    return publishArea_->publishServerSet();
+}
+bool MainWindow::upalldataClick() {
+    return publishArea_->upalldataClick();
+}
+bool MainWindow::publishing() const {
+    return publishArea_->publishing();
+}
+UploadPanelWidget* MainWindow::uploadPanel() const {
+    return publishArea_->uploadPanel();
+}
+const online::PublishReport& MainWindow::lastPublishReport() const {
+    return publishArea_->lastReport();
 }
 
 } // namespace qk::ui

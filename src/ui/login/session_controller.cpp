@@ -1,18 +1,15 @@
-// The main window's side of the server: the login at start-up, the server settings panel, the
-// session and rights in force, and the logout at the end.
+#include "ui/login/session_controller.h"
+
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QEventLoop>
-#include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
-#include <QSplitter>
-#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
-#include <functional>
 
 #include "catalog/book_folder.h"
 #include "online/login_support.h"
@@ -23,14 +20,14 @@
 #include "ui/app/message_box.h"
 #include "ui/app/notices.h"
 #include "ui/catalog/catalog_commands.h"
-#include "ui/drop/drop_window.h"
 #include "ui/login/login_asker.h"
 #include "ui/login/login_texts.h"
 #include "ui/login/login_window.h"
 #include "ui/login/online_session.h"
 #include "ui/login/password_store.h"
 #include "ui/main/catalog_pane.h"
-#include "ui/main/main_window.h"
+#include "ui/main/main_state.h"
+#include "ui/main/status_panels.h"
 #include "ui/server/server_panel.h"
 
 namespace qk::ui {
@@ -108,28 +105,6 @@ std::string helpBookAddress(const std::filesystem::path& home) {
     return service.substr(0, slash + 1) + "help/";
 }
 
-std::shared_ptr<LoginAsker> makeFrontAsker(MainWindow* w) {
-    return std::make_shared<FrontWindowAsker>(
-        [w]() -> QWidget* {
-            if (w->serverPanel() && w->serverPanel()->isVisible()) return w->serverPanel();
-            if (w->loginWindow() && w->loginWindow()->isVisible()) return w->loginWindow();
-            return w;
-        },
-        [w] { return w->loginWindow() && w->loginWindow()->property(kEndingProperty).toBool(); },
-        w->notices().caption());
-}
-
-// An author's book lives in the home folder under the user and the book id; it opens when it
-// already has a catalog and no book is open (a new book starts empty).
-void openAuthorBook(MainWindow& w, const OnlineSession& s) {
-    if (w.state().catalogLoaded || s.state.bookId.empty()) return;
-    const BookFoldersResult made =
-        createdatapath(w.folders(), s.state.bookId, s.state.userId, BookPurpose::Local, true);
-    if (!made.status) return;
-    const std::filesystem::path& working = made.folders.working;
-    if (catalog::BookFolder(working).hasCatalog()) w.openBookFolder(working);
-}
-
 // Runs the event loop (no user input) while `busy` holds, at most `ms`.
 void waitWhile(const std::function<bool()>& busy, int ms) {
     QDeadlineTimer deadline(ms);
@@ -149,78 +124,86 @@ void settleLogin(QPointer<LoginWindow> login) {
     waitWhile(running, kLoginStopMs);
 }
 
-QLabel* statusPanel(QStatusBar* bar, const char* name, int index) {
-    auto* label = new QLabel(bar);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    bar->insertWidget(index, label);
-    return label;
-}
-
 } // namespace
 
-void MainWindow::takeForwardedCommandLine(const CommandLine& commandLine) {
-    // Nobody is logged in yet: the login window is what the user works with.
-    if (loginPending()) {
-        login_->show();
-        login_->raise();
-        login_->activateWindow();
-        return;
-    }
-    bringToFront();
-    // Opening the linked book or going to the start entry comes with the online reading work;
-    // the running copy keeps its own book.
-    (void)commandLine;
+SessionController::SessionController(WindowParts parts, Hooks hooks)
+    : QObject(parts.window), parts_(std::move(parts)), hooks_(std::move(hooks)) {}
+
+SessionController::~SessionController() = default;
+
+std::shared_ptr<LoginAsker> SessionController::frontAsker() {
+    if (!loginAsker_)
+        loginAsker_ = std::make_shared<FrontWindowAsker>(
+            [this]() -> QWidget* {
+                if (serverPanel_ && serverPanel_->isVisible()) return serverPanel_.get();
+                if (login_ && login_->isVisible()) return login_;
+                return parts_.window;
+            },
+            [this] { return login_ && login_->property(kEndingProperty).toBool(); },
+            parts_.notices->caption());
+    return loginAsker_;
 }
 
-bool MainWindow::loginPending() const {
+// An author's book lives in the home folder under the user and the book id; it opens when it
+// already has a catalog and no book is open (a new book starts empty).
+void SessionController::openAuthorBook() {
+    if (!session_ || parts_.state->catalogLoaded || session_->state.bookId.empty()) return;
+    const BookFoldersResult made = createdatapath(*parts_.folders, session_->state.bookId,
+                                                  session_->state.userId, BookPurpose::Local, true);
+    if (!made.status) return;
+    if (catalog::BookFolder(made.folders.working).hasCatalog())
+        hooks_.openBook(made.folders.working);
+}
+
+bool SessionController::loginPending() const {
     return login_ && !session_;
 }
 
-void MainWindow::showLoginWindow() {
+void SessionController::showLoginWindow() {
     // A reader logs in when the online book opens; local work has no login.
-    if (!loginAtStart_ || state_.readerMode || session_ || login_) return;
-    if (!loginAsker_) loginAsker_ = makeFrontAsker(this);
-    if (!passwords_) passwords_ = makeSystemPasswordStore(this);
+    if (!loginAtStart_ || parts_.state->readerMode || session_ || login_) return;
+    if (!passwords_) passwords_ = makeSystemPasswordStore(parts_.window);
 
     LoginWindow::Options options;
     options.mode = online::LoginMode::author;
-    options.folders = folders_;
-    auto* window = new LoginWindow(std::move(options), loginAsker_.get(), passwords_.get(), this);
+    options.folders = *parts_.folders;
+    auto* window =
+        new LoginWindow(std::move(options), frontAsker().get(), passwords_.get(), parts_.window);
     login_ = window;
-    connect(window, &LoginWindow::loggedIn, this, &MainWindow::show1form);
+    connect(window, &LoginWindow::loggedIn, this, &SessionController::show1form);
     // Another live copy works for this user: it stays, this one ends.
     connect(window, &LoginWindow::otherCopyRuns, this, [this](long) { endProgramFromLogin(); });
-    connect(window, &LoginWindow::helpRequested, this, &MainWindow::Button3Click);
+    connect(window, &LoginWindow::helpRequested, this, &SessionController::openHelpBook);
     // Closing the login window ends the program.
     new EventWatcher(window, QEvent::Close, false, [this] {
         if (loginPending())
-            QMetaObject::invokeMethod(this, &MainWindow::endProgramFromLogin, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &SessionController::endProgramFromLogin,
+                                      Qt::QueuedConnection);
     });
     window->show();
 }
 
-void MainWindow::endProgramFromLogin() {
+void SessionController::endProgramFromLogin() {
     if (login_) {
         login_->hide();
         settleLogin(login_);
     }
-    requestClose();
+    hooks_.requestClose();
 }
 
-void MainWindow::show1form() {
+void SessionController::show1form() {
     if (!login_) return;
     std::unique_ptr<OnlineSession> session = login_->takeSession();
     if (!session) return;
     adoptSession(std::shared_ptr<OnlineSession>(std::move(session)));
     // The login went through while the program was being ended: only the logout remains.
     if (login_->property(kEndingProperty).toBool()) return;
-    bringToFront();
-    if (session_->needServerConfig) N38Click(true);
+    hooks_.bringToFront();
+    if (session_->needServerConfig) showServerPanel(true);
     emit loggedIn();
 }
 
-void MainWindow::adoptSession(std::shared_ptr<OnlineSession> session) {
+void SessionController::adoptSession(std::shared_ptr<OnlineSession> session) {
     if (!session) return;
     // The panel works on the session it was made for.
     if (serverPanel_) {
@@ -229,45 +212,44 @@ void MainWindow::adoptSession(std::shared_ptr<OnlineSession> session) {
     }
     session_ = std::move(session);
     const OnlineSession& s = *session_;
+    MainState& state = *parts_.state;
     const bool reader = s.mode == online::LoginMode::reader;
-    state_.userName = s.state.userId;
-    if (!reader && !state_.catalogLoaded && !s.state.bookId.empty()) state_.bookId = s.state.bookId;
-    catalog_->commands()->setRights(rightsInForce());
+    state.userName = s.state.userId;
+    if (!reader && !state.catalogLoaded && !s.state.bookId.empty()) state.bookId = s.state.bookId;
+    parts_.catalog->commands()->setRights(rightsInForce());
 
     // Status bar: panel 0 the display name, 1 the expiry, 2 (reader) the points.
-    if (!userPanel_) userPanel_ = statusPanel(statusBar(), "StatusBar1User", 0);
-    if (!expiryPanel_) expiryPanel_ = statusPanel(statusBar(), "StatusBar1Expiry", 1);
-    userPanel_->setText(logintexts::userPanel(s.rights()));
-    expiryPanel_->setText(logintexts::expiryPanel(s.rights()));
-    if (reader) {
-        if (!pointsPanel_) pointsPanel_ = statusPanel(statusBar(), "StatusBar1Points", 2);
-        pointsPanel_->setText(logintexts::pointsPanel(s.rights()));
-    } else if (pointsPanel_) {
-        pointsPanel_->clear();
-    }
+    parts_.status->setUser(logintexts::userPanel(s.rights()));
+    parts_.status->setExpiry(logintexts::expiryPanel(s.rights()));
+    if (reader)
+        parts_.status->setPoints(logintexts::pointsPanel(s.rights()));
+    else
+        parts_.status->clearPoints();
     initServerMenu();
 
     if (!reader) {
         // The account's own names: the program's display name and the drop window's caption.
         const online::AuthorAccount& account = s.login.account;
-        if (!account.softname.empty() && !state_.catalogLoaded)
-            setWindowTitle(fromGbk(account.softname) + QStringLiteral(" 2.4.3"));
-        if (!account.form7show.empty() && drop_) drop_->setWindowTitle(fromGbk(account.form7show));
-        openAuthorBook(*this, s);
+        if (!account.softname.empty() && !state.catalogLoaded)
+            parts_.window->setWindowTitle(fromGbk(account.softname) + QStringLiteral(" 2.4.3"));
+        if (!account.form7show.empty() && hooks_.setDropCaption)
+            hooks_.setDropCaption(fromGbk(account.form7show));
+        openAuthorBook();
     }
 }
 
-catalog::SessionRights MainWindow::rightsInForce() const {
+catalog::SessionRights SessionController::rightsInForce() const {
     if (!session_) return catalog::SessionRights::localAuthor();
     return online::sessionRights(session_->rights(), session_->mode);
 }
 
-void MainWindow::initServerMenu() {
-    QMenu* menu = menuNamed(QStringLiteral("ServerMenu"), QStringLiteral("服务器(&W)"));
+void SessionController::initServerMenu() {
+    QMenu* menu = parts_.menu(QStringLiteral("ServerMenu"), QStringLiteral("服务器(&W)"));
     if (!serverSettingsAction_) {
         serverSettingsAction_ = menu->addAction(QStringLiteral("服务器设置"));
         serverSettingsAction_->setObjectName(QStringLiteral("N38"));
-        connect(serverSettingsAction_, &QAction::triggered, this, [this] { N38Click(false); });
+        connect(serverSettingsAction_, &QAction::triggered, this,
+                [this] { showServerPanel(false); });
     }
     // Only an author with an own server ("useset" 1) configures it here.
     serverSettingsAction_->setVisible(session_ && session_->mode == online::LoginMode::author &&
@@ -278,31 +260,30 @@ void MainWindow::initServerMenu() {
     menu->menuAction()->setVisible(anyShown);
 }
 
-void MainWindow::N38Click(bool required) {
+void SessionController::showServerPanel(bool required) {
     if (!session_) return;
-    if (!loginAsker_) loginAsker_ = makeFrontAsker(this);
+    QWidget* work = parts_.workArea;
     if (!serverPanel_) {
         // A window of its own; it goes before the session it works on (member order).
-        serverPanel_ = std::make_shared<ServerPanel>(*session_, loginAsker_.get(), nullptr);
+        serverPanel_ = std::make_shared<ServerPanel>(*session_, frontAsker().get(), nullptr);
         ServerPanel* panel = serverPanel_.get();
         panel->setAttribute(Qt::WA_QuitOnClose, false);
         panel->setWindowModality(Qt::NonModal);
         // A configuration in force may name another book: its local folders are made ready.
-        connect(panel, &ServerPanel::confirmed, this, [this] {
-            splitter_->setEnabled(true);
-            if (!session_ || state_.catalogLoaded) return;
-            state_.bookId = session_->state.bookId;
-            openAuthorBook(*this, *session_);
+        connect(panel, &ServerPanel::confirmed, this, [this, work] {
+            work->setEnabled(true);
+            if (!session_ || parts_.state->catalogLoaded) return;
+            parts_.state->bookId = session_->state.bookId;
+            openAuthorBook();
         });
-        connect(panel, &ServerPanel::closeProgramRequested, this, [this] {
-            QMetaObject::invokeMethod(this, &MainWindow::requestClose, Qt::QueuedConnection);
-        });
+        connect(panel, &ServerPanel::closeProgramRequested, this,
+                [this] { QTimer::singleShot(0, this, [this] { hooks_.requestClose(); }); });
         // The window's own close button is "关闭".
         new EventWatcher(panel, QEvent::Close, true, [panel] { panel->Button47Click(); });
         // Hidden with nothing required any more (confirmed, imported, or a test page that was
         // not answered): the work area takes input again.
-        new EventWatcher(panel, QEvent::Hide, false, [this, panel] {
-            if (!panel->required()) splitter_->setEnabled(true);
+        new EventWatcher(panel, QEvent::Hide, false, [panel, work] {
+            if (!panel->required()) work->setEnabled(true);
         });
     }
     // While a configuration is required the panel stays as it is: only brought forward.
@@ -311,11 +292,11 @@ void MainWindow::N38Click(bool required) {
         serverPanel_->activateWindow();
         return;
     }
-    if (required) splitter_->setEnabled(false);
+    if (required) work->setEnabled(false);
     serverPanel_->N38Click(required);
 }
 
-void MainWindow::logoutAtEnd() {
+void SessionController::logoutAtEnd() {
     // The program ends under a running login (a termination signal): a login that goes through
     // meanwhile is logged out below.
     if (login_) settleLogin(login_);
@@ -335,20 +316,16 @@ void MainWindow::logoutAtEnd() {
     session_->logout();
 }
 
-void MainWindow::Button3Click() {
+void SessionController::openHelpBook() {
     // The help book is read in the browser: a second copy of the program would hand its command
     // line back to this one, which has nobody logged in yet.
-    const std::string address = helpBookAddress(folders_.home);
+    const std::string address = helpBookAddress(parts_.folders->home);
     if (address.empty()) return;
     const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(address));
     if (openUrl_)
         openUrl_(url);
     else
         QDesktopServices::openUrl(url);
-}
-
-void MainWindow::linkclosewz() {
-    // Web-page associations changed during the run come with the external viewers work.
 }
 
 } // namespace qk::ui

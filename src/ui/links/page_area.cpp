@@ -1,0 +1,76 @@
+#include "ui/links/page_area.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+
+#include "import/importer.h"
+#include "ui/app/notices.h"
+#include "ui/catalog/catalog_commands.h"
+#include "ui/content/content_area.h"
+#include "ui/links/page_commands.h"
+#include "ui/links/text_link_controller.h"
+#include "ui/main/catalog_pane.h"
+#include "ui/main/main_state.h"
+#include "ui/session/book_session.h"
+
+namespace qk::ui {
+
+PageArea::PageArea(WindowParts parts, TextLinkController* textLinks,
+                   std::function<bool()> saveCatalog)
+    : QObject(parts.window), parts_(std::move(parts)) {
+    ContentArea* content = parts_.content;
+    PageCommands::Hooks h;
+    h.book = [this, content]() -> catalog::CatalogBook* {
+        if (!authoring()) return nullptr;
+        // The shown entry's edits go into its data file before the catalog changes.
+        content->flush();
+        if (content->isModified() && !content->savedata()) return nullptr;
+        return parts_.session->book();
+    };
+    h.currentEntry = [this] { return parts_.catalog->commands()->currentNode(); };
+    h.importSettings = [this] {
+        import::ImportSettings s;
+        s.workingFolder = parts_.session->folder();
+        s.tempWork = parts_.folders->tempWork;
+        s.tempData = parts_.folders->tempData;
+        s.importLog = import::importLogFile(parts_.folders->home);
+        s.add.creator = parts_.state->userName;
+        return s;
+    };
+    h.saveCatalog = std::move(saveCatalog);
+    h.showEntry = [content](int index) { content->showEntry(index); };
+    h.message = [this](const QString& text) { parts_.notices->mymessage(text); };
+    // The catalog numbering setting of the link pages is not kept by any panel yet.
+    h.numbering = [] { return false; };
+    commands_ = new PageCommands(content, std::move(h), this);
+
+    // Catalog links and navigation words in the text view go where page links go.
+    connect(textLinks, &TextLinkController::linkActionResolved, content,
+            [content](const view::LinkAction& a, const view::TextLinkTarget&) {
+                content->followLinkAction(a);
+            });
+
+    QMenu* menu = parts_.menu(QStringLiteral("PageMenu"), QStringLiteral("网页(&W)"));
+    const char* order[] = {"B1",   "QJ",   nullptr, "ColorButton5", nullptr, "N166",
+                           "N187", "N186", nullptr, "N195",         "N36"};
+    for (const char* name : order) {
+        if (!name)
+            menu->addSeparator();
+        else
+            menu->addAction(commands_->action(QString::fromLatin1(name)));
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        const bool author = authoring();
+        for (const char* name : {"ColorButton5", "N166", "N187", "N186", "N195", "N36"})
+            commands_->action(QString::fromLatin1(name))->setEnabled(author);
+    });
+}
+
+bool PageArea::authoring() const {
+    const MainState& state = *parts_.state;
+    return parts_.session->isLocal() && parts_.session->book() && !state.readerMode &&
+           !state.viewerOnly;
+}
+
+} // namespace qk::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "shell/folders.h"
+
+class QMainWindow;
+class QMenu;
+class QWidget;
+
+namespace qk::ui {
+
+class BookSession;
+class CatalogPane;
+class ContentArea;
+class Notices;
+class StatusPanels;
+struct MainState;
+
+// What the main window hands to the areas it assembles. Everything here belongs to the
+// window and outlives the areas.
+struct WindowParts {
+    QMainWindow* window = nullptr;
+    BookSession* session = nullptr;
+    CatalogPane* catalog = nullptr;
+    ContentArea* content = nullptr;
+    Notices* notices = nullptr;
+    StatusPanels* status = nullptr;
+    MainState* state = nullptr;
+    const FolderSet* folders = nullptr;
+    // The catalog and content side by side: disabled while a panel or a job holds the window.
+    QWidget* workArea = nullptr;
+    // The menu bar's menu with this object name, made with the title when it is not there.
+    std::function<QMenu*(const QString& objectName, const QString& title)> menu;
+};
+
+} // namespace qk::ui

@@ -5,8 +5,8 @@ Users are the author accounts of the account service (their FTP user and FTP pas
 looked up at every login, so accounts added later work without a restart. Each author is
 confined to the folder of the account's FTP path (the author's own book folder): paths keep
 the form the account service hands out ("books/NAME/..."), but nothing outside that folder can
-be read, listed or written; its parent folders can only be passed through. Private folders
-("#db") can be neither listed nor entered nor written.
+be read or written; its parent folders can only be passed through, and their listings show only
+the way to it. Private folders ("#db") can be neither listed nor entered nor written.
 """
 
 import argparse
@@ -92,13 +92,20 @@ class AccountAuthorizer(DummyAuthorizer):
             return False
         if real == home or real.startswith(home + os.sep):
             return super().has_perm(username, perm, path)
-        # The folders on the way to the home can be entered, nothing more.
-        return perm == "e" and (home + os.sep).startswith(real.rstrip(os.sep) + os.sep)
+        # The folders on the way to the home can be entered and listed (the listing shows only
+        # the next step towards the home), nothing more.
+        return perm in ("e", "l") and (home + os.sep).startswith(real.rstrip(os.sep) + os.sep)
 
 
 class SiteFS(AbstractedFS):
     def listdir(self, path):
-        return [n for n in super().listdir(path) if n != PRIVATE]
+        names = [n for n in super().listdir(path) if n != PRIVATE]
+        home = self.cmd_channel.authorizer.homes.get(self.cmd_channel.username)
+        real = os.path.realpath(path)
+        if home and real != home and not real.startswith(home + os.sep):
+            step = os.path.relpath(home, real).split(os.sep)[0]
+            names = [n for n in names if n == step]
+        return names
 
 
 class Handler(FTPHandler):

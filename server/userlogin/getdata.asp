@@ -5,8 +5,9 @@
 // against the book's rights copy, and takes the entry's points before any byte goes out. A
 // copy already paid for (same reader, entry and leading time stamp) is free; a changed copy
 // costs again. Reading the first 15 bytes (the time stamp the program compares) is free.
-// Refusals: HTTP 403 (404 for no such file) with "!=!getdata!=!" + nologin, isout, norights,
-// noentry, nopoints (+ "totaljf") or badname.
+// Refusals: HTTP 403 (404 for no such file) with "!=!getdata!=!" + nologin, norights,
+// noentry, nofile, nopoints (+ "totaljf") or badname. With "probe=1" no data is sent: the
+// answer is "ok" or the refusal a read would get now, with "totaljf".
 require_once __DIR__ . '/useconn.inc';
 
 const QK_STAMP_BYTES = 15;
@@ -73,6 +74,16 @@ qk_run(function (): void {
     $real = realpath($file);
     if ($real === false || !is_file($real) || !str_starts_with($real, qk_book_dir() . '/data/')) {
         qk_getdata_refuse(404, 'nofile');
+        return;
+    }
+    if (($_GET['probe'] ?? '') === '1') {
+        // No data: whether a read would be served now, and the reader's points.
+        $head = (string)file_get_contents($real, false, null, 0, 9);
+        $paid = qk_value($db, 'SELECT COUNT(*) FROM paid WHERE user_id = ? AND entryid = ? AND stamp = ?',
+            [$user['id'], $entryId, bin2hex($head)]);
+        $short = $entry['points'] > 0 && (int)$paid === 0 && (int)$user['totaljf'] < $entry['points'];
+        http_response_code($short ? 403 : 200);
+        qk_answer(qk_param_text(['getdata' => $short ? 'nopoints' : 'ok', 'totaljf' => (string)$user['totaljf']]));
         return;
     }
     $range = qk_request_range($real);

@@ -488,9 +488,12 @@ class AttackTest(unittest.TestCase):
                        "account/evil.asp", "search/evil.asp", "#db/evil.asp", "evil.asp"):
             with self.subTest(stor=target), self.assertRaises(ftplib.error_perm):
                 f.storbinary("STOR " + target, io.BytesIO(evil))
-        for path in ("books/author", "account", "/"):
+        for path in ("books/author", "account", "books/author/data"):
             with self.subTest(list=path), self.assertRaises(ftplib.error_perm):
                 f.retrlines("LIST " + path, lambda l: None)
+        # On the way to its own folder it sees only that way.
+        self.assertEqual([n.rsplit("/", 1)[-1] for n in f.nlst("/")], ["books"])
+        self.assertEqual([n.rsplit("/", 1)[-1] for n in f.nlst("books")], ["mallory"])
         with self.assertRaises(ftplib.error_perm):
             f.retrbinary("RETR books/author/%23qkrights.txt", lambda b: None)
         # In its own book: pages written over FTP are stored, never run.

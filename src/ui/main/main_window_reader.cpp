@@ -19,6 +19,7 @@
 #include "ui/app/notices.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/catalog/catalog_tree_view.h"
+#include "ui/content/web_page_view.h"
 #include "ui/login/background_task.h"
 #include "ui/login/login_asker.h"
 #include "ui/login/online_session.h"
@@ -199,6 +200,8 @@ bool MainWindow::startReading() {
     cb.display.offlineReading = book.workingOffline();
     cb.display.pageTemplate.templatePath = book.templatePage();
     content_->openBook(cb);
+    // Pages of a book read from a server see no local file outside its scratch folder.
+    if (WebPageView* page = content_->pageView()) page->confineLocalFiles(book.contentFolder());
 
     commands->setRights(reader_->sessionRights());
     commands->setBook(&book.book());

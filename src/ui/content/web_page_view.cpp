@@ -189,10 +189,10 @@ void WebPageView::installBaseScripts() {
 }
 
 void WebPageView::confineLocalFiles(const std::filesystem::path& folder) {
+    // Every file request of the page (its own, its pictures' and scripts', its scripts' reads)
+    // passes the fence. LocalContentCanAccessFileUrls stays on: turned off, the engine refuses
+    // the page's own pictures beside it as well.
     fence_->setFolder(folder);
-    // A fenced page reads no other local file, not even by a script's own request.
-    web_->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
-                                           folder.empty());
 }
 
 bool WebPageView::localFilesConfined() const {

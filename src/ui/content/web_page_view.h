@@ -54,9 +54,8 @@ public:
     int viewWidth() const;
     int viewHeight() const;
 
-    // Reader mode: pages run without access to local files outside `folder` (the book's
-    // scratch folder, where its pages and their pictures and scripts are unpacked); an empty
-    // folder lifts the fence.
+    // Reader mode: pages get no local file outside `folder` (the book's scratch folder, where
+    // its pages and their pictures and scripts are unpacked); an empty folder lifts the fence.
     void confineLocalFiles(const std::filesystem::path& folder);
     bool localFilesConfined() const;
 

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
-"""FTP server of the local stack: pyftpdlib rooted at the site folder.
+"""FTP server of the local stack: pyftpdlib over the site folder.
 
 Users are the author accounts of the account service (their FTP user and FTP password),
-looked up at every login, so accounts added later work without a restart. Private folders
-("#db") can be neither listed nor entered nor written.
+looked up at every login, so accounts added later work without a restart. Each author is
+confined to the folder of the account's FTP path (the author's own book folder): paths keep
+the form the account service hands out ("books/NAME/..."), but nothing outside that folder can
+be read or written; its parent folders can only be passed through, and their listings show only
+the way to it. Private folders ("#db") can be neither listed nor entered nor written.
 """
 
 import argparse
@@ -21,6 +24,8 @@ from pyftpdlib.servers import FTPServer
 
 PERMS = "elradfmwMT"
 PRIVATE = "#db"
+# Site folders of the kit itself: never an author's home.
+RESERVED = {"account", "search", PRIVATE}
 
 
 class AccountAuthorizer(DummyAuthorizer):
@@ -28,6 +33,7 @@ class AccountAuthorizer(DummyAuthorizer):
         super().__init__()
         self.site = os.path.realpath(site)
         self.db_path = db_path
+        self.homes = {}
 
     def _lookup(self, username):
         if not os.path.exists(self.db_path):
@@ -40,7 +46,8 @@ class AccountAuthorizer(DummyAuthorizer):
             return None
         try:
             return con.execute(
-                "SELECT ftppass, usedtime, state FROM accounts WHERE ftpuser = ?", (username,)
+                "SELECT ftppass, usedtime, state, ftppath FROM accounts WHERE ftpuser = ? AND useset = '0'",
+                (username,)
             ).fetchone()
         except sqlite3.Error:
             return None
@@ -54,24 +61,51 @@ class AccountAuthorizer(DummyAuthorizer):
         # Compare even when unknown, so timing does not tell which names exist.
         if not hmac.compare_digest((row[0] if row else "x").encode(), password.encode()) or not ok:
             raise AuthenticationFailed("Authentication failed.")
+        home = self._home(row[3])
+        if home is None:
+            raise AuthenticationFailed("Authentication failed.")
         if self.has_user(username):
             self.remove_user(username)
         self.add_user(username, "", self.site, perm=PERMS)
+        self.homes[username] = home
+
+    def _home(self, ftppath):
+        parts = [p for p in (ftppath or "").split("/") if p]
+        if not parts or parts[0] in RESERVED or any(p in (".", "..") or p.startswith("#") for p in parts):
+            return None
+        home = os.path.realpath(os.path.join(self.site, *parts))
+        if not home.startswith(self.site + os.sep) or not os.path.isdir(home):
+            return None
+        return home
 
     def has_perm(self, username, perm, path=None):
-        if path is not None:
-            real = os.path.realpath(path)
-            parts = os.path.relpath(real, self.site).split(os.sep)
-            if parts and parts[0] == "..":
-                return False
-            if PRIVATE in parts:
-                return False
-        return super().has_perm(username, perm, path)
+        if path is None:
+            return super().has_perm(username, perm, path)
+        real = os.path.realpath(path)
+        parts = os.path.relpath(real, self.site).split(os.sep)
+        if parts and parts[0] == "..":
+            return False
+        if PRIVATE in parts:
+            return False
+        home = self.homes.get(username)
+        if home is None:
+            return False
+        if real == home or real.startswith(home + os.sep):
+            return super().has_perm(username, perm, path)
+        # The folders on the way to the home can be entered and listed (the listing shows only
+        # the next step towards the home), nothing more.
+        return perm in ("e", "l") and (home + os.sep).startswith(real.rstrip(os.sep) + os.sep)
 
 
 class SiteFS(AbstractedFS):
     def listdir(self, path):
-        return [n for n in super().listdir(path) if n != PRIVATE]
+        names = [n for n in super().listdir(path) if n != PRIVATE]
+        home = self.cmd_channel.authorizer.homes.get(self.cmd_channel.username)
+        real = os.path.realpath(path)
+        if home and real != home and not real.startswith(home + os.sep):
+            step = os.path.relpath(home, real).split(os.sep)[0]
+            names = [n for n in names if n == step]
+        return names
 
 
 class Handler(FTPHandler):

@@ -1,22 +1,21 @@
 <?php
-// Router for PHP's built-in web server (php -S HOST:PORT -t SITE router.php).
-// Runs the ".asp" pages of the script folders as PHP, serves everything else that is not
-// private as static files with HEAD and single byte ranges, and refuses databases, ".inc"
-// files, names starting with "#" or ".", PHP sources and anything outside the site folder.
+// Router for PHP's built-in web server (php -S HOST:PORT -t SITE router.php), and the front
+// controller of a real host (every request of the book folders sent to this file).
+// Runs only the installed site kit's own pages: a request for a page of a script folder runs
+// the kit's file of that name from this folder, never the file in the site, which authors
+// write over FTP. Everything else that is not private is served as data; entry data files
+// only through "userlogin/getdata.asp", which checks the reader's rights and points.
 
 declare(strict_types=1);
 
+require_once __DIR__ . '/userlogin/useconn.inc';
+
 const QK_SCRIPT_DIRS = ['userlogin', 'softupdate', 'bookcount', 'search', 'setini', 'account'];
+// Folders of uploaded data: never a page inside them.
+const QK_DATA_DIRS = ['data', 'mldata', 'iniset'];
 // Uploaded by the program and read back as they stand.
 const QK_STATIC_PAGES = ['qkwebpath.asp', 'qkwebpath.htm', 'version.txt'];
 const QK_REFUSED = '/\.(inc|sqlite|sqlite3|db|mdb|mdb1|php\d?|phtml|phar)$|-(journal|wal|shm)$/i';
-const QK_TYPES = [
-    'asp' => 'text/html', 'htm' => 'text/html', 'html' => 'text/html', 'txt' => 'text/plain',
-    'css' => 'text/css', 'js' => 'text/javascript', 'xml' => 'text/xml', 'zip' => 'application/zip',
-    'jpg' => 'image/jpeg', 'jpeg' => 'image/jpeg', 'gif' => 'image/gif', 'png' => 'image/png',
-    'bmp' => 'image/bmp', 'ico' => 'image/x-icon', 'svg' => 'image/svg+xml', 'pdf' => 'application/pdf',
-    'mp3' => 'audio/mpeg', 'wav' => 'audio/wav', 'mp4' => 'video/mp4',
-];
 
 function qk_refuse(int $code, string $text): bool
 {
@@ -27,71 +26,49 @@ function qk_refuse(int $code, string $text): bool
     return true;
 }
 
-// Byte range of "Range: bytes=a-b" (one range only); null: serve the whole file;
-// false: unsatisfiable.
-function qk_range(string $header, int $size): array|false|null
+// The kit file that answers a request for these path segments, or null when the request is
+// not for a page. The owner's login page (owner id + ".asp") is the kit's login template.
+function qk_kit_page(array $segs): ?string
 {
-    if (!preg_match('/^bytes=(\d*)-(\d*)$/', trim($header), $m) || ($m[1] === '' && $m[2] === '')) {
+    $n = count($segs);
+    if ($n < 2) {
         return null;
     }
-    if ($m[1] === '') {
-        $n = (int)$m[2];
-        return $n === 0 || $size === 0 ? false : [max(0, $size - $n), $size - 1];
+    $name = $segs[$n - 1];
+    $family = $segs[$n - 2];
+    if (!in_array($family, QK_SCRIPT_DIRS, true) || strtolower(pathinfo($name, PATHINFO_EXTENSION)) !== 'asp'
+        || in_array(strtolower($name), QK_STATIC_PAGES, true)) {
+        return null;
     }
-    $start = (int)$m[1];
-    $end = $m[2] === '' ? $size - 1 : (int)$m[2];
-    if ($m[2] !== '' && $end < $start) {
-        return null;  // not a valid range: ignored
+    foreach (array_slice($segs, 0, $n - 2) as $s) {
+        if (in_array($s, QK_DATA_DIRS, true) || in_array($s, QK_SCRIPT_DIRS, true)) {
+            return null;
+        }
     }
-    return $start >= $size ? false : [$start, min($end, $size - 1)];
+    if ($family === 'account' && $n !== 2) {
+        return null;  // the account service lives at the site root only
+    }
+    $kit = __DIR__ . '/' . $family . '/' . $name;
+    if ($name !== '100001.asp' && preg_match('/^[A-Za-z0-9_]+\.asp$/', $name) && is_file($kit)) {
+        return $kit;
+    }
+    return $family === 'userlogin' ? __DIR__ . '/userlogin/100001.asp' : null;
 }
 
-function qk_static(string $file, string $method): bool
+function qk_static(string $file, string $method, array $segs): bool
 {
     if ($method !== 'GET' && $method !== 'HEAD') {
         header('Allow: GET, HEAD');
         return qk_refuse(405, 'method not allowed');
     }
-    clearstatcache(true, $file);
-    $size = (int)filesize($file);
-    $ext = strtolower(pathinfo($file, PATHINFO_EXTENSION));
-    header('Content-Type: ' . (QK_TYPES[$ext] ?? 'application/octet-stream'));
-    header('Accept-Ranges: bytes');
-    header('Last-Modified: ' . gmdate('D, d M Y H:i:s', (int)filemtime($file)) . ' GMT');
-    header('X-Content-Type-Options: nosniff');
-    $start = 0;
-    $end = $size - 1;
-    $range = isset($_SERVER['HTTP_RANGE']) ? qk_range((string)$_SERVER['HTTP_RANGE'], $size) : null;
-    if ($range === false) {
-        http_response_code(416);
-        header("Content-Range: bytes */$size");
-        header('Content-Length: 0');
-        return true;
+    // Entry data is read through the checking page only; "data/qktest.asp" is the author's
+    // test that the FTP and HTTP paths meet.
+    $n = count($segs);
+    $inData = in_array('data', array_slice($segs, 0, $n - 1), true);
+    if ($inData && !($segs[$n - 2] === 'data' && strtolower($segs[$n - 1]) === 'qktest.asp')) {
+        return qk_refuse(403, 'forbidden: read entries through userlogin/getdata.asp');
     }
-    if ($range !== null) {
-        [$start, $end] = $range;
-        http_response_code(206);
-        header("Content-Range: bytes $start-$end/$size");
-    }
-    $length = max(0, $end - $start + 1);
-    header('Content-Length: ' . $length);
-    if ($method === 'HEAD' || $length === 0) {
-        return true;
-    }
-    $fh = fopen($file, 'rb');
-    if ($fh === false) {
-        return true;
-    }
-    fseek($fh, $start);
-    while ($length > 0 && !feof($fh)) {
-        $chunk = fread($fh, min(65536, $length));
-        if ($chunk === false || $chunk === '') {
-            break;
-        }
-        echo $chunk;
-        $length -= strlen($chunk);
-    }
-    fclose($fh);
+    qk_send_file($file, $method, qk_request_range($file));
     return true;
 }
 
@@ -129,20 +106,23 @@ function qk_route(): bool
     if (!is_file($real)) {
         return qk_refuse(404, 'not found');
     }
-    $parent = count($segs) >= 2 ? $segs[count($segs) - 2] : '';
-    $isPage = strtolower(pathinfo($name, PATHINFO_EXTENSION)) === 'asp'
-        && in_array($parent, QK_SCRIPT_DIRS, true)
-        && !in_array(strtolower($name), QK_STATIC_PAGES, true);
-    if (!$isPage) {
-        return qk_static($real, $method);
+    $kit = qk_kit_page($segs);
+    if ($kit === null) {
+        return qk_static($real, $method, $segs);
     }
+    $book = realpath(dirname($real, 2));
+    if ($book === false || ($book !== $root && !str_starts_with($book, $root . '/'))) {
+        return qk_refuse(403, 'forbidden');
+    }
+    define('QK_SITE_DIR', $root);
+    define('QK_BOOK_DIR', $book);
     $_SERVER['SCRIPT_NAME'] = '/' . $rel;
     $_SERVER['PHP_SELF'] = '/' . $rel;
-    $_SERVER['SCRIPT_FILENAME'] = $real;
-    chdir(dirname($real));
+    $_SERVER['SCRIPT_FILENAME'] = $kit;
+    header_remove('X-Powered-By');
     (static function (string $qkPage): void {
         require $qkPage;
-    })($real);
+    })($kit);
     return true;
 }
 

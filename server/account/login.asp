@@ -1,6 +1,6 @@
 <?php
 // Author login of the account service (the program's default login address in author mode).
-require __DIR__ . '/acconn.inc';
+require_once __DIR__ . '/acconn.inc';
 
 qk_run(function (): void {
     $db = qk_account_db();

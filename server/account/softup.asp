@@ -1,7 +1,7 @@
 <?php
 // Version check for programs in author mode: the administrator's settings "softver" and
 // "softpath" announce a newer program.
-require __DIR__ . '/acconn.inc';
+require_once __DIR__ . '/acconn.inc';
 
 qk_run(function (): void {
     $db = qk_account_db();

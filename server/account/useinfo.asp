@@ -1,6 +1,6 @@
 <?php
 // Author account information, shown in the program's browser window after a page login.
-require __DIR__ . '/acconn.inc';
+require_once __DIR__ . '/acconn.inc';
 
 qk_run(function (): void {
     $db = qk_account_db();

@@ -1,7 +1,7 @@
 <?php
 // Author accounts carry FTP access to this host, so they are not open to self-service:
 // the administrator creates them with server/tools/account.php.
-require __DIR__ . '/acconn.inc';
+require_once __DIR__ . '/acconn.inc';
 
 qk_run(function (): void {
     qk_page_start('帐号申请');

@@ -1,6 +1,6 @@
 <?php
 // Counts one reading (a reader's program fetches this once per start) and answers the counters.
-require __DIR__ . '/countconn.inc';
+require_once __DIR__ . '/countconn.inc';
 
 qk_run(function (): void {
     $db = qk_book_db();

@@ -1,6 +1,6 @@
 <?php
 // Reading statistics page: the counters and the last 30 days.
-require __DIR__ . '/countconn.inc';
+require_once __DIR__ . '/countconn.inc';
 
 qk_run(function (): void {
     $db = qk_book_db();

@@ -2,17 +2,21 @@
 // Search page shown in the program's browser pane: "linkcs" is the query (terms joined by
 // "+" or blanks), "bkid" limits it to one book. Hits link with the internal scheme
 // "http://ml-" + entry id. In a book folder it searches that book; at the site level it
-// searches every book folder up to two levels below.
-require (is_file(__DIR__ . '/../userlogin/useconn.inc') ? __DIR__ . '/../userlogin/useconn.inc' : __DIR__ . '/useconn.inc');
+// searches every book folder up to two levels below. Only entries that the asking reader may
+// read (by the book's rights copy; its page or program login in that book, else no login) are
+// listed, and the text around a hit only for entries that cost no points.
+require_once __DIR__ . '/../userlogin/useconn.inc';
 
 function qk_search_books(string $base): array
 {
-    if (is_file($base . '/#db/book.sqlite')) {
+    if (is_dir($base . '/userlogin')) {
         return [$base];
     }
     $dirs = [];
-    foreach (array_merge(glob($base . '/*/#db/book.sqlite') ?: [], glob($base . '/*/*/#db/book.sqlite') ?: []) as $f) {
-        $dirs[] = dirname($f, 2);
+    foreach (array_merge(glob($base . '/*/userlogin', GLOB_ONLYDIR) ?: [], glob($base . '/*/*/userlogin', GLOB_ONLYDIR) ?: []) as $d) {
+        if (is_file(qk_private_dir(dirname($d)) . '/book.sqlite')) {
+            $dirs[] = dirname($d);
+        }
     }
     return $dirs;
 }
@@ -52,17 +56,29 @@ qk_run(function (): void {
     }
     $hits = 0;
     echo '<ol>';
-    foreach (qk_search_books(dirname(__DIR__)) as $dir) {
+    foreach (qk_search_books(qk_book_dir()) as $dir) {
         if ($bkid !== '' && qk_book_id($dir) !== '' && qk_book_id($dir) !== $bkid) {
             continue;
         }
-        $st = qk_book_db($dir)->prepare("SELECT entryid, name, substr(body, 1, 200) AS part FROM search_entries
-                                         WHERE $where ORDER BY name LIMIT 200");
+        $db = qk_book_db($dir);
+        // Sessions are per book: only the book this page belongs to knows the asking reader.
+        $reader = $dir === qk_book_dir() ? qk_session_user($db, 'users', QK_BOOK_COOKIE, ['web', 'soft']) : null;
+        $entries = qk_rights($dir)['entries'] ?? [];
+        $st = $db->prepare("SELECT entryid, name, substr(body, 1, 200) AS part FROM search_entries
+                            WHERE $where ORDER BY name LIMIT 200");
         $st->execute($args);
-        foreach ($st as $r) {
+        $rows = $st->fetchAll();
+        foreach ($rows as $r) {
+            $entry = $entries[strtoupper($r['entryid'])] ?? null;
+            if ($entry === null || !qk_may_read($reader, $entry)) {
+                continue;
+            }
             $hits++;
-            echo '<li><a href="', qk_h('http://ml-' . $r['entryid']), '">', qk_h($r['name']), '</a><br><small>',
-                qk_h($r['part']), '</small></li>';
+            echo '<li><a href="', qk_h('http://ml-' . $r['entryid']), '">', qk_h($r['name']), '</a>';
+            if ($entry['points'] === 0) {
+                echo '<br><small>', qk_h($r['part']), '</small>';
+            }
+            echo '</li>';
         }
     }
     echo '</ol><p>找到 ', $hits, ' 条</p>';

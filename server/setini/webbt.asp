@@ -1,6 +1,6 @@
 <?php
 // Banner page of the login window: the book's title from its parameter page.
-require __DIR__ . '/../userlogin/useconn.inc';
+require_once __DIR__ . '/../userlogin/useconn.inc';
 
 qk_run(function (): void {
     $page = @file_get_contents(qk_book_dir() . '/userlogin/qkwebpath.asp', false, null, 0, 65536);

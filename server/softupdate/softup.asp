@@ -1,7 +1,7 @@
 <?php
 // Start-time version check: "softpath" is the registered download address when a newer
 // program version than the asking one has been registered, else empty.
-require __DIR__ . '/conn1.inc';
+require_once __DIR__ . '/conn1.inc';
 
 qk_run(function (): void {
     $db = qk_book_db();

@@ -1,18 +1,29 @@
 <?php
 // Registers a new program version and its download address. Only the book's author may:
-// "userid" must name an owner account of this book, proven either by that account's session
-// (cookie "qksid", or "sid" = the login reply's "qksid") or by its password in "psdw".
+// "userid" must name an owner account of this book, proven by that account's program session
+// in "sid" (the login reply's "qksid"), by its password in "psdw", or by a browser form posted
+// with the page's form token. The session cookie alone proves nothing: a page of another site
+// could make the owner's browser send it.
 // Success contains "bookok".
-require __DIR__ . '/conn1.inc';
+require_once __DIR__ . '/conn1.inc';
 
 qk_run(function (): void {
     $db = qk_book_db();
-    $user = qk_session_user($db, 'users', QK_BOOK_COOKIE, ['soft', 'web'], true);
-    if ($user === null && qk_get('psdw') !== '') {
-        $st = $db->prepare("SELECT * FROM users WHERE name = ? AND state = 'active'");
-        $st->execute([qk_get('userid')]);
-        $row = $st->fetch() ?: null;
-        $user = qk_check_password($row, qk_get('psdw')) ? $row : null;
+    $user = null;
+    $posted = ($_SERVER['REQUEST_METHOD'] ?? 'GET') === 'POST';
+    if ($posted) {
+        $user = qk_csrf_ok(QK_BOOK_COOKIE) ? qk_session_user($db, 'users', QK_BOOK_COOKIE, ['soft', 'web']) : null;
+        foreach (['softver', 'dnpath', 'bookid', 'userid'] as $k) {
+            $_GET[$k] = qk_post($k);
+        }
+    } elseif (qk_is_token($_GET['sid'] ?? '')) {
+        $saved = $_COOKIE;
+        $_COOKIE = [];  // the query's session, not the cookie's
+        $user = qk_session_user($db, 'users', QK_BOOK_COOKIE, ['soft'], true);
+        $_COOKIE = $saved;
+    } elseif (qk_get('psdw') !== '') {
+        $row = qk_authenticate($db, 'users', qk_get('userid'), qk_get('psdw'));
+        $user = $row !== null && $row['state'] === 'active' && !qk_expired($row['usedtime']) ? $row : null;
     }
     if ($user === null || $user['role'] !== 'owner' || qk_get('userid') !== $user['name']) {
         qk_answer(qk_param_text(['softupdate' => 'norights']));

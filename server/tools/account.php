@@ -25,7 +25,8 @@ usage:
                           [--form7show TEXT] [--softname TEXT] [--dajm N] [--unpack N]
   account.php author list (--site DIR | --db-dir DIR)
   account.php book set    --book DIR KEY VALUE     (session_timeout, auto_approve, default_isread,
-                                                    default_mljbs, default_totaljf)
+                                                    default_mljbs, default_totaljf, shared_users,
+                                                    login_fails_address)
   account.php service set (--site DIR | --db-dir DIR) KEY VALUE   (softver, softpath)
   account.php index add   --book DIR --entry ID --name NAME [--text TEXT]
 Levels are 0..255, LIST is an entry-level list such as "1,3-5", --expires 2000-01-01 means no limit.
@@ -96,7 +97,7 @@ function book_dir(array $o): string
     if (!is_dir($d)) {
         fail("no such book folder: $d");
     }
-    return rtrim($d, '/');
+    return (string)realpath($d);
 }
 
 function service_db(array $o): PDO
@@ -108,7 +109,7 @@ function service_db(array $o): PDO
     if (!is_dir($site)) {
         fail("no such site folder: $site");
     }
-    return qk_account_db(rtrim($site, '/') . '/#db');
+    return qk_account_db(qk_private_dir((string)realpath($site)));
 }
 
 function text_opt(array $o, string $key, int $max): ?string
@@ -117,8 +118,8 @@ function text_opt(array $o, string $key, int $max): ?string
         return null;
     }
     $v = (string)$o[$key];
-    if (preg_match('//u', $v) !== 1 || mb_strlen_safe($v) > $max || str_contains($v, '!=!')) {
-        fail("--$key: at most $max characters of UTF-8, without \"!=!\"");
+    if (preg_match('//u', $v) !== 1 || mb_strlen_safe($v) > $max || !qk_marker_safe($v)) {
+        fail("--$key: at most $max characters of UTF-8, without \"!=\" or \"=!\", not starting with \"=\" nor ending with \"!\"");
     }
     return $v;
 }
@@ -170,7 +171,7 @@ function password(array $o, string $flag, bool &$generated): string
 {
     if (!empty($o[$flag])) {
         $p = stdin_line();
-        qk_valid_password($p) || fail('password: 4..20 characters without !, =, \', &, %');
+        qk_valid_new_password($p) || fail('password: 8..20 characters without !, =, \', &, %');
         return $p;
     }
     $generated = true;
@@ -219,9 +220,15 @@ function reader_cmd(string $sub, array $o): void
         }
         $fields || fail('nothing to change');
         $set = implode(', ', array_map(fn($c) => "$c = ?", array_keys($fields)));
-        $st = $db->prepare("UPDATE users SET $set WHERE name = ?");
-        $st->execute([...array_values($fields), $name]);
-        $st->rowCount() === 1 || fail('no such user', 1);
+        qk_write($db, function (PDO $db) use ($set, $fields, $name): void {
+            $st = $db->prepare("UPDATE users SET $set WHERE name = ?");
+            $st->execute([...array_values($fields), $name]);
+            $st->rowCount() === 1 || fail('no such user', 1);
+            if (isset($fields['pass_hash'])) {
+                // A new password ends every session of the account.
+                $db->prepare('DELETE FROM sessions WHERE user_id = (SELECT id FROM users WHERE name = ?)')->execute([$name]);
+            }
+        });
         return;
     } else {
         fail(USAGE);
@@ -273,12 +280,18 @@ function author_cmd(string $sub, array $o): void
     }
     foreach (['datapath', 'ftppath'] as $k) {
         if (($v = text_opt($o, $k, 128)) !== null) {
-            preg_match('#^[A-Za-z0-9._-]+(/[A-Za-z0-9._-]+)*$#', $v) && !preg_match('#(^|/)\.\.?(/|$)#', $v)
-                || fail("--$k must be a relative path like books/NAME");
+            preg_match('#^[A-Za-z0-9_-][A-Za-z0-9._-]*(/[A-Za-z0-9_-][A-Za-z0-9._-]*)*$#', $v)
+                && !in_array(explode('/', $v)[0], ['account', 'search'], true)
+                || fail("--$k must be a relative path like books/NAME (the author's own book folder)");
             $row[$k] = $v;
         }
     }
     insert($db, 'accounts', $row);
+    // The FTP server confines the author to this folder: it has to exist.
+    if (isset($o['site'], $row['ftppath']) && ($row['useset'] ?? '0') === '0') {
+        $home = rtrim((string)$o['site'], '/') . '/' . $row['ftppath'];
+        is_dir($home) || @mkdir($home, 0755, true);
+    }
     echo "user=$name\n";
     if ($gen) {
         echo "password=$pass\n";
@@ -315,7 +328,7 @@ try {
         ($pos[0] ?? '') === 'reader' && in_array($pos[1] ?? '', ['add', 'set', 'del', 'list'], true) => reader_cmd($pos[1], $opts),
         ($pos[0] ?? '') === 'author' && in_array($pos[1] ?? '', ['add', 'list'], true) => author_cmd($pos[1], $opts),
         $what === 'book set' => setting_cmd(qk_book_db(book_dir($opts)), $pos,
-            ['session_timeout', 'auto_approve', 'default_isread', 'default_mljbs', 'default_totaljf']),
+            ['session_timeout', 'auto_approve', 'default_isread', 'default_mljbs', 'default_totaljf', 'shared_users', 'login_fails_address']),
         $what === 'service set' => setting_cmd(service_db($opts), $pos, ['softver', 'softpath']),
         $what === 'index add' => index_cmd($opts),
         default => fail(USAGE),

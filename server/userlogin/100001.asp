@@ -1,7 +1,7 @@
 <?php
 // Reader login of a book. Installed as the book owner's user id + ".asp"; every copy works
 // the same, the file name only tells the program where to log in.
-require __DIR__ . '/useconn.inc';
+require_once __DIR__ . '/useconn.inc';
 
 qk_run(function (): void {
     $db = qk_book_db();

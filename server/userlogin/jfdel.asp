@@ -1,7 +1,7 @@
 <?php
-// Deducts points spent on a paid entry, only from the reader whose program session this is.
-// All or nothing: a balance never goes below 0.
-require __DIR__ . '/useconn.inc';
+// Deducts points from the reader whose program session this is (kept for older programs;
+// entries are paid for by getdata.asp before they are sent). All or nothing, never below 0.
+require_once __DIR__ . '/useconn.inc';
 
 qk_run(function (): void {
     $db = qk_book_db();
@@ -19,10 +19,10 @@ qk_run(function (): void {
         qk_answer(qk_param_text(['jfdel' => 'badjf']));
         return;
     }
-    $st = $db->prepare('UPDATE users SET totaljf = totaljf - ? WHERE id = ? AND totaljf >= ?');
-    $st->execute([$jf, $user['id'], $jf]);
-    $ok = $st->rowCount() === 1;
-    $left = $db->prepare('SELECT totaljf FROM users WHERE id = ?');
-    $left->execute([$user['id']]);
-    qk_answer(qk_param_text(['jfdel' => $ok ? 'ok' : 'nopoints', 'totaljf' => (string)$left->fetchColumn()]));
+    [$ok, $left] = qk_write($db, function (PDO $db) use ($jf, $user): array {
+        $st = $db->prepare('UPDATE users SET totaljf = totaljf - ? WHERE id = ? AND totaljf >= ?');
+        $st->execute([$jf, $user['id'], $jf]);
+        return [$st->rowCount() === 1, (string)qk_value($db, 'SELECT totaljf FROM users WHERE id = ?', [$user['id']])];
+    });
+    qk_answer(qk_param_text(['jfdel' => $ok ? 'ok' : 'nopoints', 'totaljf' => $left]));
 });

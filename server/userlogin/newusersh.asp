@@ -1,6 +1,6 @@
 <?php
 // The book owner approves or refuses account applications (posted to newusersh1.asp).
-require __DIR__ . '/useconn.inc';
+require_once __DIR__ . '/useconn.inc';
 
 qk_run(function (): void {
     $db = qk_book_db();

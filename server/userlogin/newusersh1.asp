@@ -1,6 +1,6 @@
 <?php
 // Carries out one approval or refusal from newusersh.asp: owner only, form token checked.
-require __DIR__ . '/useconn.inc';
+require_once __DIR__ . '/useconn.inc';
 
 qk_run(function (): void {
     $db = qk_book_db();

@@ -2,7 +2,7 @@
 // User information, shown in the program's browser window. Needs a login of its own
 // (the browser does not share the program's session); shows only the logged-in account,
 // or, for the book owner, the account named by "userbh".
-require __DIR__ . '/useconn.inc';
+require_once __DIR__ . '/useconn.inc';
 
 qk_run(function (): void {
     $db = qk_book_db();

@@ -2,7 +2,7 @@
 // Takes an account application. The new account waits for the owner's approval
 // (newusersh.asp) unless the book allows automatic approval. The result page carries
 // "用户名：(name)密码：(password)", which the login window reads back.
-require __DIR__ . '/useconn.inc';
+require_once __DIR__ . '/useconn.inc';
 
 qk_run(function (): void {
     if (($_SERVER['REQUEST_METHOD'] ?? 'GET') !== 'POST') {
@@ -17,13 +17,14 @@ qk_run(function (): void {
     $error = '';
     if (!qk_valid_name($name)) {
         $error = '用户名不对，请重新输入';
-    } elseif (!qk_valid_password($pass)) {
+    } elseif (!qk_valid_new_password($pass)) {
         $error = '密码不对，请重新输入';
     } elseif ($pass !== qk_post('psdw2')) {
         $error = '两次输入的密码不一致';
-    } elseif (mb_strlen_safe($display) > 40 || str_contains($display, '!=!')) {
+    } elseif (mb_strlen_safe($display) > 40 || !qk_marker_safe($display)) {
         $error = '名称不对';
-    } elseif ($email !== '' && (mb_strlen_safe($email) > 80 || !filter_var($email, FILTER_VALIDATE_EMAIL))) {
+    } elseif ($email !== '' && (mb_strlen_safe($email) > 80 || !filter_var($email, FILTER_VALIDATE_EMAIL)
+               || !qk_marker_safe($email))) {
         $error = 'E-mail 不对';
     }
     $db = qk_book_db();

@@ -77,7 +77,9 @@ LoginSetupResult setupAfterLogin(const LoginResult& login, LoginMode mode,
             }
             host = getparams(paramMarker("webname"), page.body);
             httpPath = getparams(paramMarker("datapath"), page.body);
-            state.keys = getdatajm(page.body);
+            // The unpack key comes in the login reply (pages published before carry it too).
+            const bool replyKeys = !getparams(paramMarker("readdajm"), login.reply).empty();
+            state.keys = getdatajm(replyKeys ? login.reply : page.body);
         } else {
             host = acc.webname;
             httpPath = acc.datapath;

@@ -1,6 +1,5 @@
 #include "online/param_page.h"
 
-#include "online/book_keys.h"
 #include "online/param_text.h"
 #include "shell/delphi_time.h"
 #include "shell/file_util.h"
@@ -18,8 +17,9 @@ Status buildParamPageText(std::string_view webName, std::string_view httpPath,
     const std::pair<const char*, std::string> items[] = {
         {"webname", std::string(webName)},
         {"datapath", dataPath},
+        // The unpack key goes only to logged-in readers (the login reply, from the server's
+        // rights copy); the pack key alone opens the settings package.
         {"dajm", std::to_string(book.keys.pack)},
-        {"readdajm", std::to_string(disguiseUnpackKey(book.keys.pack, book.keys.unpack))},
         {"mlupdate", book.mlupdate},
         {"loginname", book.loginname},
         {"loginpass", book.loginpass},

@@ -5,6 +5,7 @@
 
 #include "catalog/catalog_file.h"
 #include "download_fake_server.h"
+#include "online/book_keys.h"
 #include "online/download/online_book.h"
 #include "online/param_page.h"
 #include "online/param_text.h"
@@ -33,8 +34,11 @@ protected:
         std::string text;
         ASSERT_TRUE(
             buildParamPageText("web", "book", p, downmlpath == "mldata", dtime::now(), text));
-        // Extra keys go in front: the first occurrence wins.
-        web.files[base + "userlogin/qkwebpath.asp"] = paramPageHtml(extra + text);
+        // Extra keys go in front: the first occurrence wins. These readers do not log in, so
+        // the page carries the unpack key as pages did before it moved into the login reply.
+        std::string unpack =
+            "!=!readdajm!=!" + std::to_string(disguiseUnpackKey(keys.pack, keys.unpack));
+        web.files[base + "userlogin/qkwebpath.asp"] = paramPageHtml(extra + unpack + text);
     }
     // A catalog of `n` entries published at `remote`.
     std::vector<std::string> catalog(const std::string& remote, int n, const std::string& prefix) {

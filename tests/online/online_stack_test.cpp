@@ -92,10 +92,11 @@ TEST_F(OnlineStack, ConfirmServerConfigurationSendsTheTestPageUpAndBack) {
     ConfirmResult again = confirmServer(in, state, *test, *work, *http, config);
     ASSERT_EQ(again.outcome, ConfirmResult::Outcome::confirmed) << again.message;
     EXPECT_EQ(state.bookId, id);
-    qktest::writeBytes(stack.site() / "other" / "book" / "userlogin" / "qkwebpath.asp",
+    // (inside the author's own folder: the FTP account reaches nothing else)
+    qktest::writeBytes(stack.book() / "other" / "userlogin" / "qkwebpath.asp",
                        "<body>!=!bookid!=!someone2026!=!</body>");
-    in.form.ftpPath = "other/book";
-    in.form.httpPath = "other/book";
+    in.form.ftpPath = "books/author/other";
+    in.form.httpPath = "books/author/other";
     ConfirmResult moved = confirmServer(in, state, *test, *work, *http, config);
     ASSERT_EQ(moved.outcome, ConfirmResult::Outcome::confirmed) << moved.message;
     EXPECT_TRUE(moved.ftpPathChanged);
@@ -198,8 +199,8 @@ TEST_F(OnlineStack, HttpRangesHeadProgressAndCancel) {
     std::string content;
     for (int i = 0; i < 300000; ++i)
         content.push_back(static_cast<char>('a' + i % 26));
-    qktest::writeBytes(stack.book() / "data" / "{0A1B-2C3D}.dat", content);
-    std::string address = url::join(stack.bookAddress(), "data/{0A1B-2C3D}.dat");
+    qktest::writeBytes(stack.book() / "mldata" / "{0A1B-2C3D}.dat", content);
+    std::string address = url::join(stack.bookAddress(), "mldata/{0A1B-2C3D}.dat");
     auto http = makeCurlHttpClient();
 
     HttpReply head;
@@ -228,7 +229,7 @@ TEST_F(OnlineStack, HttpRangesHeadProgressAndCancel) {
     http->control().clearCancel();
 
     HttpReply missing;
-    Status st = http->get(url::join(stack.bookAddress(), "data/none.dat"), missing);
+    Status st = http->get(url::join(stack.bookAddress(), "mldata/none.dat"), missing);
     EXPECT_FALSE(st);
     EXPECT_EQ(missing.status, 404);
     // The router never hands out databases.
@@ -340,6 +341,15 @@ TEST_F(OnlineStack, AfterLoginAuthorWithServiceSettingsAndReaderWithParameterPag
         setupAfterLogin(fakeReader, LoginMode::reader, stack.bookAddress(), reader, *none, *http2);
     ASSERT_TRUE(r.status) << r.status.message();
     EXPECT_EQ(reader.paths.bookFolderAddress(), stack.bookAddress());
+    // The public page holds the pack key only; the unpack key comes with the login reply.
+    EXPECT_EQ(reader.keys.pack, author.keys.pack);
+    EXPECT_NE(reader.keys, author.keys);
+    fakeReader.reply = "!=!dajm!=!" + std::to_string(author.keys.pack) + "!=!readdajm!=!" +
+                       std::to_string(disguiseUnpackKey(author.keys.pack, author.keys.unpack)) +
+                       "!=!";
+    ASSERT_TRUE(
+        setupAfterLogin(fakeReader, LoginMode::reader, stack.bookAddress(), reader, *none, *http2)
+            .status);
     EXPECT_EQ(reader.keys, author.keys);
 
     // The author's next login reads the published page's layout.
@@ -412,8 +422,8 @@ TEST_F(OnlineStack, AfterLoginAuthorWithOwnServer) {
 }
 
 TEST_F(OnlineStack, TransfersRunOnAWorkerAndCancelFromAnotherThread) {
-    qktest::writeBytes(stack.book() / "data" / "big.dat", std::string(8 * 1024 * 1024, 'b'));
-    std::string address = url::join(stack.bookAddress(), "data/big.dat");
+    qktest::writeBytes(stack.book() / "mldata" / "big.dat", std::string(8 * 1024 * 1024, 'b'));
+    std::string address = url::join(stack.bookAddress(), "mldata/big.dat");
     auto http = makeCurlHttpClient();
     std::atomic<bool> started{false};
     // Slow the transfer down so the cancel lands while it runs.

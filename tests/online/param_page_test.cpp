@@ -28,10 +28,10 @@ BookParams sampleBook() {
 TEST(ParamPage, KeysInOrderAndReadBack) {
     std::string text;
     ASSERT_TRUE(buildParamPageText("127.0.0.1:8631", "books/a", sampleBook(), true, 46000.5, text));
-    const char* order[] = {"webname",    "datapath",  "dajm",      "readdajm",    "mlupdate",
-                           "loginname",  "loginpass", "bttxt",     "tstxt",       "startbh",
-                           "downmlpath", "version",   "mlversion", "userid",      "bookname",
-                           "bookv",      "bookid",    "MLVERSION", "OPENVERSION", "WRITETIME"};
+    const char* order[] = {"webname",   "datapath",  "dajm",        "mlupdate", "loginname",
+                           "loginpass", "bttxt",     "tstxt",       "startbh",  "downmlpath",
+                           "version",   "mlversion", "userid",      "bookname", "bookv",
+                           "bookid",    "MLVERSION", "OPENVERSION", "WRITETIME"};
     std::size_t last = 0;
     for (const char* k : order) {
         std::size_t at = text.find(paramMarker(k));
@@ -46,9 +46,11 @@ TEST(ParamPage, KeysInOrderAndReadBack) {
     EXPECT_EQ(getparams(paramMarker("version"), text), "2.4.3");
     EXPECT_EQ(getparams(paramMarker("OPENVERSION"), text), "1.4.6");
     EXPECT_EQ(getparams(paramMarker("WRITETIME"), text).size(), 14u);
+    // The public page carries the pack key only; the unpack key is in the login reply.
+    EXPECT_EQ(text.find(paramMarker("readdajm")), std::string::npos);
     pack::Keys k = getdatajm(text);
     EXPECT_EQ(k.pack, 7);
-    EXPECT_EQ(k.unpack, 200);
+    EXPECT_EQ(k.unpack, pack::kDefaultUnpackKey);
 
     BookParams bad = sampleBook();
     bad.bttxt = "a!=!b";

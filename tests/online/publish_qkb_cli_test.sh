@@ -33,16 +33,18 @@ if printf 'wrong\n' | "$qkb" publish "$tmp/book" --user author --account "$accou
 fi
 
 # A reader reads everything back, byte for byte.
-printf 'readpw1\n' | php "$root/server/tools/account.php" reader add --book "$tmp/site/books/author" \
+printf 'readpw12\n' | php "$root/server/tools/account.php" reader add --book "$tmp/site/books/author" \
   --user reader1 --password-stdin --read 5 --points 4 >/dev/null
-out=$(printf 'readpw1\n' | "$qkb" fetch "$book" --user reader1 --all --out "$tmp/read")
+out=$(printf 'readpw12\n' | "$qkb" fetch "$book" --user reader1 --all --out "$tmp/read")
 grep -q '^entries=3 points=4' <<<"$out" || fail "fetch: $out"
 grep -q '^read=3 refused=0 charged=0 points=4' <<<"$out" || fail "fetch all: $out"
 grep -q 'page <img' "$tmp/read/0/"*.htm || fail "page differs"
 cmp "$tmp/read/0/"*.files/a.png "$tmp/src/page.files/a.png" || fail "page picture differs"
 cmp "$tmp/read/1/"*.png "$tmp/src/photo.png" || fail "picture differs"
 cmp "$tmp/read/2/"*.pdf "$tmp/src/doc.pdf" || fail "pdf differs"
-# The reader-mode scratch folders are cleared at the end.
-[ -z "$(find "$XDG_RUNTIME_DIR/qkbook/webtmpdatao" -type f 2>/dev/null)" ] || fail "scratch left"
+# The reader-mode scratch folders are cleared at the end; the download cache (book id + "`1")
+# stays, so that the next run neither downloads nor pays again.
+[ -z "$(find "$XDG_RUNTIME_DIR/qkbook/webtmpdatao" -type f -not -path '*`1/*' 2>/dev/null)" ] || fail "scratch left"
+[ -n "$(find "$XDG_RUNTIME_DIR/qkbook/webtmpdatao" -type f -path '*`1/*' 2>/dev/null)" ] || fail "no download cache"
 if printf 'bad\n' | "$qkb" fetch "$book" --user reader1 >/dev/null 2>&1; then fail "bad reader login"; fi
 echo "publish/fetch: ok"

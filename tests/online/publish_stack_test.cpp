@@ -20,6 +20,7 @@
 #include "online/download/online_book.h"
 #include "online/paths_in_force.h"
 #include "online/upload/publisher.h"
+#include "online/upload/rights_file.h"
 #include "publish_book_fixture.h"
 #include "shell/safe_path.h"
 #include "temp_env.h"
@@ -339,6 +340,60 @@ TEST_F(PublishStack, PointsAreChargedOncePerNewCopy) {
     EXPECT_EQ(third.charged, 0);
     EXPECT_EQ(reader->points(), 0);
     reader->logout();
+}
+
+TEST_F(PublishStack, TheServerDecidesWhatIsReadAndChargesEachCopyOnce) {
+    fs::path src = dir.path() / "src";
+    qktest::writeBytes(src / "paid.pdf", "%PDF-1.4 paid");
+    qktest::writeBytes(src / "open.pdf", "%PDF-1.4 open");
+    ASSERT_TRUE(author->addFile("paid", src / "paid.pdf", {}, 0, 0, /*points=*/5));
+    ASSERT_TRUE(author->addFile("open", src / "open.pdf"));
+    ASSERT_TRUE(author->save());
+    HookPanel panel;
+    ASSERT_TRUE(publish(panel).status);
+    // The public page no longer carries the unpack key; the server's rights copy does.
+    std::string page = qktest::readBytes(stack->book() / "userlogin" / "qkwebpath.asp");
+    EXPECT_EQ(page.find("readdajm"), std::string::npos);
+    std::string rights = qktest::readBytes(stack->book() / kRightsFileName);
+    EXPECT_EQ(rights.rfind("qkrights 1\nkeys ", 0), 0u) << rights;
+    EXPECT_NE(rights.find(author->book.tree.nodeAt(0)->record().entryId() + "\t0\t0\t5\n"),
+              std::string::npos)
+        << rights;
+
+    addReader("reader5", {"--read", "5", "--points", "10"});
+    auto http = makeCurlHttpClient();
+    CountingUi ui;
+    {
+        auto run1 = openAsReader(*http, ui, "reader5");
+        EntryRead first = run1->readEntry(0);
+        ASSERT_TRUE(first.status) << first.status.message();
+        EXPECT_EQ(first.charged, 5);
+        EXPECT_EQ(run1->points(), 5);
+        run1->logout();
+        run1->removeTempContent();
+    }
+    // Another run, even one without the download cache, is not charged again for the copy.
+    fs::remove_all(dir.path() / "reader" / "tmp" / "webtmpdatao");
+    auto run2 = openAsReader(*http, ui, "reader5");
+    EntryRead again = run2->readEntry(0);
+    ASSERT_TRUE(again.status) << again.status.message();
+    EXPECT_TRUE(again.downloaded);
+    EXPECT_EQ(again.charged, 0);
+    EXPECT_EQ(run2->points(), 5);
+    EXPECT_EQ(qktest::readBytes(again.content), author->mainBytes[0]);
+
+    // A session the server ended (a new password) reads nothing new, and says why.
+    std::string out;
+    ASSERT_EQ(stack->accountTool({"reader", "set", "--book", stack->book().string(), "--user",
+                                  "reader5", "--password-stdin"},
+                                 "secret456\n", &out),
+              0)
+        << out;
+    fs::remove_all(dir.path() / "reader" / "tmp" / "webtmpdatao");
+    EntryRead refused = run2->readEntry(1);
+    EXPECT_FALSE(refused.status);
+    EXPECT_TRUE(refused.content.empty());
+    EXPECT_NE(refused.status.message().find("登录"), std::string::npos) << refused.status.message();
 }
 
 TEST_F(PublishStack, PublishCutOffByTheFtpServerResumesToTheSameServerContent) {

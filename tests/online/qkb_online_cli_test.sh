@@ -23,15 +23,15 @@ if err=$("$qkb" server-test --config "$tmp/bad.pz" --user author 2>&1); then fai
 grep -q '网络连接失败!可能是配置不正确!12' <<<"$err" || fail "message: $err"
 
 # Reader accounts through the account tool, then logins.
-printf 'readpw1\n' | "$qkb" account add --book "$tmp/site/books/author" --user reader1 \
+printf 'readpw12\n' | "$qkb" account add --book "$tmp/site/books/author" --user reader1 \
   --password-stdin --read 7 --levels 2-3 --points 12 --expires 2099-01-01 >/dev/null
-out=$(printf 'readpw1\n' | "$qkb" login "http://127.0.0.1:$http/books/author/userlogin/author.asp" reader1)
+out=$(printf 'readpw12\n' | "$qkb" login "http://127.0.0.1:$http/books/author/userlogin/author.asp" reader1)
 grep -qx 'reply=success' <<<"$out" || fail "login: $out"
 grep -qx 'isread=7' <<<"$out" || fail "isread: $out"
 grep -qx 'mljbs=,2,3,0,' <<<"$out" || fail "mljbs: $out"
 grep -qx 'totaljf=12' <<<"$out" || fail "totaljf: $out"
 # qkb logged out at its end, so a second program may log in.
-printf 'readpw1\n' | "$qkb" login "http://127.0.0.1:$http/books/author/userlogin/author.asp" reader1 >/dev/null
+printf 'readpw12\n' | "$qkb" login "http://127.0.0.1:$http/books/author/userlogin/author.asp" reader1 >/dev/null
 if printf 'nope\n' | "$qkb" login "http://127.0.0.1:$http/books/author/userlogin/author.asp" reader1 >"$tmp/o" 2>&1; then
   fail "wrong password accepted"
 fi

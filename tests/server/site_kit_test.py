@@ -203,6 +203,29 @@ def add_reader(name, password="pass1234", *opts):
     account("reader", "add", "--book", STACK.book, "--user", name, "--password-stdin", *opts, password=password)
 
 
+RIGHTS = {}
+
+
+def add_rights(entries, keys=(10, 170)):
+    """The rights copy the program uploads when it publishes: entry id -> (reading level,
+    entry level, points)."""
+    RIGHTS.update(entries)
+    lines = ["qkrights 1", "keys %d %d" % keys]
+    lines += ["%s\t%d\t%d\t%d" % ((k,) + v) for k, v in sorted(RIGHTS.items())]
+    with open(os.path.join(STACK.book, "#qkrights.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def put_entry(entry_id, stamp, body=b"", sub=""):
+    """An entry data file: format byte, 8-byte time stamp, then the rest."""
+    folder = os.path.join(STACK.book, "data", sub)
+    os.makedirs(folder, exist_ok=True)
+    data = bytes([3]) + stamp.to_bytes(8, "little") + body
+    with open(os.path.join(folder, entry_id + ".zip"), "wb") as f:
+        f.write(data)
+    return data
+
+
 def assert_refused_login(tc, answer):
     tc.assertLessEqual(len(answer), 9, answer)
     tc.assertNotEqual(answer, b"1")
@@ -216,7 +239,7 @@ class ReaderLoginTest(unittest.TestCase):
                    "--email", "r1@example.org")
         add_reader("expired1", "pass1234", "--expires", "2001-01-01")
         add_reader("pending1", "pass1234", "--pending")
-        add_reader("读者甲", "密码甲乙丙丁", "--display", "甲")
+        add_reader("读者甲", "密码甲乙丙丁戊己", "--display", "甲")
         add_reader("busy1", "pass1234")
         add_reader("slow1", "pass1234")
 
@@ -236,11 +259,11 @@ class ReaderLoginTest(unittest.TestCase):
 
     def test_gbk_user_name_and_password(self):
         c = Client()
-        a = c.login(reader_login_url(), "读者甲", "密码甲乙丙丁")
+        a = c.login(reader_login_url(), "读者甲", "密码甲乙丙丁戊己")
         self.assertEqual(param(a, "loginname"), "甲".encode("gbk"))
-        c.login(reader_login_url(), "读者甲", "密码甲乙丙丁", softexit="1")
+        c.login(reader_login_url(), "读者甲", "密码甲乙丙丁戊己", softexit="1")
         # UTF-8 bytes are not what the program sends: no login with them.
-        assert_refused_login(self, Client().login(reader_login_url(), "读者甲".encode(), "密码甲乙丙丁".encode()))
+        assert_refused_login(self, Client().login(reader_login_url(), "读者甲".encode(), "密码甲乙丙丁戊己".encode()))
 
     def test_refusals_are_short_and_never_1(self):
         cases = [("reader1", "wrong"), ("reader1", ""), ("", "pass1234"), ("nobody", "pass1234"),
@@ -370,6 +393,7 @@ class InjectionTest(unittest.TestCase):
     def setUpClass(cls):
         add_reader("victim", "pass1234", "--points", "9")
         account("index", "add", "--book", STACK.book, "--entry", "{E1}", "--name", "目录一", "--text", "正文")
+        add_rights({"{E1}": (0, 0, 0)})
 
     def test_program_pages(self):
         url = reader_login_url()
@@ -384,8 +408,9 @@ class InjectionTest(unittest.TestCase):
                     body = a.get(STACK.book_url + "userlogin/jfdel.asp", [("userbh", user), ("jf", jf)])
                     self.assertNotEqual(param(body, "jfdel"), b"ok")
                 for key in ("softver", "dnpath", "bookid", "userid", "psdw"):
-                    params = {"softver": "9.0", "dnpath": "http://x/y.exe", "bookid": "b", "userid": "author",
-                              "psdw": "pass1234"}
+                    # (not the owner's name: these wrong passwords would hold its logins back)
+                    params = {"softver": "9.0", "dnpath": "http://x/y.exe", "bookid": "b", "userid": "victim",
+                              "psdw": "pass1234x"}
                     params[key] = inj
                     self.assertNotIn(b"bookok", a.get(STACK.book_url + "softupdate/softupdate.asp",
                                                       list(params.items())))
@@ -424,6 +449,310 @@ class InjectionTest(unittest.TestCase):
         self.assertIn('href="http://ml-{E1}"', body)
 
 
+def getdata(client, f, sid=None, headers=None, method=None):
+    params = [("f", f)] + ([("sid", sid)] if sid else [])
+    return client.request(STACK.book_url + "userlogin/getdata.asp", params, headers=headers, method=method)
+
+
+def sid_of(reply):
+    v = param(reply, "qksid")
+    return v.decode() if v else None
+
+
+class AttackTest(unittest.TestCase):
+    """What an outsider, a reader and a second author tried against the site kit; each row
+    got through before."""
+
+    G9 = "{99999999-0000-0000-0000-000000000009}"    # reading level 9, entry level 2, 50 points
+    G0 = "{00000000-0000-0000-0000-000000000000}"    # open: level 0, no points
+
+    @classmethod
+    def setUpClass(cls):
+        add_rights({cls.G9: (9, 2, 50), cls.G0: (0, 0, 0)})
+        cls.paid = put_entry(cls.G9, 1000, b"paid content " * 20)
+        cls.open = put_entry(cls.G0, 1000, b"open content", sub="4")
+        add_reader("rich", "pass1234", "--read", "9", "--levels", "1-3", "--points", "120")
+        add_reader("low", "pass1234", "--read", "3", "--levels", "1-3", "--points", "500")
+        add_reader("nolevel", "pass1234", "--read", "9", "--levels", "5", "--points", "500")
+
+    def test_second_author_upload_never_runs_and_cannot_reach_another_book(self):
+        account("author", "add", "--site", STACK.site, "--user", "mallory", "--password-stdin",
+                "--ftp-password-stdin", "--datapath", "books/mallory", "--ftppath", "books/mallory",
+                password="mallory-pw\nmallory-ftp")
+        evil = b"<?php echo 'R' . 'AN:' . file_get_contents(dirname(__DIR__, 3) . '/#db/author-login.txt');"
+        f = ftplib.FTP()
+        f.connect("127.0.0.1", STACK.ftp_port, timeout=10)
+        f.login("mallory", "mallory-ftp")
+        # Another author's book, the account service and the private folder are out of reach.
+        for target in ("books/author/userlogin/evil.asp", "books/author/data/userlogin/evil.asp",
+                       "account/evil.asp", "search/evil.asp", "#db/evil.asp", "evil.asp"):
+            with self.subTest(stor=target), self.assertRaises(ftplib.error_perm):
+                f.storbinary("STOR " + target, io.BytesIO(evil))
+        for path in ("books/author", "account", "books/author/data"):
+            with self.subTest(list=path), self.assertRaises(ftplib.error_perm):
+                f.retrlines("LIST " + path, lambda l: None)
+        # On the way to its own folder it sees only that way.
+        self.assertEqual([n.rsplit("/", 1)[-1] for n in f.nlst("/")], ["books"])
+        self.assertEqual([n.rsplit("/", 1)[-1] for n in f.nlst("books")], ["mallory"])
+        with self.assertRaises(ftplib.error_perm):
+            f.retrbinary("RETR books/author/%23qkrights.txt", lambda b: None)
+        # In its own book: pages written over FTP are stored, never run.
+        f.cwd("books/mallory")
+        for d in ("userlogin", "setini", "data", "data/userlogin"):
+            f.mkd(d)
+        for target in ("data/userlogin/evil.asp", "userlogin/jfdel.asp", "userlogin/evil.asp", "setini/evil.asp"):
+            f.storbinary("STOR " + target, io.BytesIO(evil))
+        f.quit()
+        mallory = STACK.base + "books/mallory/"
+        for page in ("data/userlogin/evil.asp", "userlogin/jfdel.asp", "userlogin/evil.asp", "setini/evil.asp"):
+            with self.subTest(get=page):
+                status, h, body = Client().request(mallory + page)
+                self.assertNotIn(b"RAN:", body)
+                self.assertNotIn(STACK.creds["ftppassword"].encode(), body)
+        # The kit's own page answered in place of the uploaded one.
+        self.assertEqual(param(Client().get(mallory + "userlogin/jfdel.asp"), "jfdel"), b"nologin")
+        status, h, body = Client().request(mallory + "setini/evil.asp")
+        self.assertEqual((status, body), (200, evil))
+        self.assertIn("sandbox", h["Content-Security-Policy"])
+
+    def test_entry_data_needs_a_session_and_the_rights(self):
+        f9 = self.G9 + ".zip"
+        anon = Client()
+        self.assertEqual(anon.request(STACK.book_url + "data/" + urllib.parse.quote(f9))[0], 403)
+        status, _, body = getdata(anon, f9)
+        self.assertEqual((status, param(body, "getdata")), (403, b"nologin"))
+        self.assertEqual(param(getdata(anon, f9, sid="0" * 64)[2], "getdata"), b"nologin")
+        for user, why in (("low", b"norights"), ("nolevel", b"norights")):
+            with self.subTest(user=user):
+                c = Client()
+                sid = sid_of(c.login(reader_login_url(), user, "pass1234"))
+                status, _, body = getdata(c, f9, sid)
+                self.assertEqual((status, param(body, "getdata")), (403, why))
+                self.assertNotIn(b"paid content", body)
+                # Open entries: any reader.
+                status, _, body = getdata(c, "4/" + self.G0 + ".zip", sid)
+                self.assertEqual((status, body), (200, self.open))
+                c.login(reader_login_url(), user, "pass1234", softexit="1")
+        self.assertEqual((points("low"), points("nolevel")), (500, 500))
+        for bad in ("../#qkrights.txt", "{x}.zip", self.G9 + ".php", "a/" + f9, f9 + "/x"):
+            with self.subTest(bad=bad):
+                self.assertEqual(param(getdata(anon, bad)[2], "getdata"), b"badname")
+
+    def test_unpack_key_only_in_the_login_reply(self):
+        c = Client()
+        reply = c.login(reader_login_url(), "low", "pass1234")
+        self.assertEqual((param(reply, "dajm"), param(reply, "readdajm")), (b"10", b"170"))
+        c.login(reader_login_url(), "low", "pass1234", softexit="1")
+
+    def test_paid_entry_read_twice_across_two_runs_is_charged_once(self):
+        f9 = self.G9 + ".zip"
+        for run in range(2):
+            c = Client()
+            sid = sid_of(c.login(reader_login_url(), "rich", "pass1234"))
+            # The program's comparison of the time stamp and HEAD cost nothing.
+            status, h, body = getdata(c, f9, sid, {"Range": "bytes=0-14"})
+            self.assertEqual((status, body, h["X-Qk-Charged"]), (206, self.paid[:15], "0"))
+            self.assertEqual(getdata(c, f9, sid, method="HEAD")[1]["Content-Length"], str(len(self.paid)))
+            status, h, body = getdata(c, f9, sid)
+            self.assertEqual((status, body), (200, self.paid))
+            self.assertEqual((h["X-Qk-Charged"], h["X-Qk-Totaljf"]), ("50" if run == 0 else "0", "70"))
+            c.login(reader_login_url(), "rich", "pass1234", softexit="1")
+        self.assertEqual(points("rich"), 70)
+        # A changed copy costs again; without the points nothing goes out.
+        changed = put_entry(self.G9, 2000, b"new content " * 20)
+        c = Client()
+        sid = sid_of(c.login(reader_login_url(), "rich", "pass1234"))
+        status, h, body = getdata(c, f9, sid)
+        self.assertEqual((status, body, h["X-Qk-Charged"]), (200, changed, "50"))
+        put_entry(self.G9, 3000, b"newer content " * 20)
+        status, _, body = getdata(c, f9, sid)
+        self.assertEqual((status, param(body, "getdata"), param(body, "totaljf")), (403, b"nopoints", b"20"))
+        status, _, body = getdata(c, f9, sid, {"Range": "bytes=15-"})
+        self.assertEqual((status, param(body, "getdata")), (403, b"nopoints"))
+        self.assertEqual(points("rich"), 20)
+        c.login(reader_login_url(), "rich", "pass1234", softexit="1")
+        put_entry(self.G9, 1000, b"paid content " * 20)
+
+    def test_a_deleted_or_changed_users_token_is_dead(self):
+        add_reader("gone", "pass1234", "--points", "10")
+        c = Client()
+        sid = sid_of(c.login(reader_login_url(), "gone", "pass1234"))
+        self.assertEqual(param(c.get(STACK.book_url + "userlogin/jfdel.asp", [("userbh", "gone"), ("jf", "1"),
+                                                                               ("sid", sid)]), "jfdel"), b"ok")
+        account("reader", "del", "--book", STACK.book, "--user", "gone")
+        add_reader("newcomer", "pass1234", "--read", "9", "--levels", "0-9", "--points", "10")
+        add_reader("gone", "pass1234", "--read", "9", "--levels", "0-9", "--points", "10")
+        anon = Client()
+        for user in ("gone", "newcomer"):
+            with self.subTest(user=user):
+                body = anon.get(STACK.book_url + "userlogin/jfdel.asp", [("userbh", user), ("jf", "1"), ("sid", sid)])
+                self.assertEqual(param(body, "jfdel"), b"nologin")
+        self.assertEqual(param(getdata(anon, self.G0 + ".zip", sid)[2], "getdata"), b"nologin")
+        # A new password ends the sessions too.
+        sid = sid_of(c.login(reader_login_url(), "newcomer", "pass1234"))
+        account("reader", "set", "--book", STACK.book, "--user", "newcomer", "--password-stdin", password="pass5678")
+        body = anon.get(STACK.book_url + "userlogin/jfdel.asp", [("userbh", "newcomer"), ("jf", "1"), ("sid", sid)])
+        self.assertEqual(param(body, "jfdel"), b"nologin")
+        self.assertEqual((points("gone"), points("newcomer")), (10, 10))
+
+    def test_cross_site_softupdate_is_refused(self):
+        url = STACK.book_url + "softupdate/softupdate.asp"
+        check = STACK.book_url + "softupdate/softup.asp"
+        before = param(Client().get(check, [("softver", "0.1")]), "softpath")
+        o = Client()
+        status, headers, _ = o.request(STACK.book_url + "userlogin/useinfo.asp",
+                                       data={"usrname": "author", "psdw": STACK.creds["password"], "login": "1"})
+        self.assertIn("samesite=strict", headers["Set-Cookie"].lower())
+        evil = [("softver", "99.0"), ("dnpath", "http://evil.example/x.exe"), ("bookid", "b"), ("userid", "author")]
+        # The owner's browser sends its cookie along with a link or form of another site.
+        self.assertNotIn(b"bookok", o.get(url, evil))
+        self.assertNotIn(b"bookok", o.request(url, data=dict(evil))[2])
+        self.assertNotIn(b"bookok", o.request(url, data=dict(evil, csrf="0" * 64))[2])
+        self.assertEqual(param(Client().get(check, [("softver", "0.1")]), "softpath"), before)
+
+    def test_parallel_logins_and_deductions(self):
+        import concurrent.futures
+        names = ["crowd%02d" % i for i in range(50)]
+        for n in names:
+            add_reader(n, "pass1234")
+        add_reader("spender", "pass1234", "--points", "1000")
+        clients = [Client() for _ in names]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=50) as pool:
+            replies = list(pool.map(lambda a: a[0].login(reader_login_url(), a[1], "pass1234"), zip(clients, names)))
+        self.assertEqual([n for n, r in zip(names, replies) if sid_of(r) is None], [])
+        c = Client()
+        sid = sid_of(c.login(reader_login_url(), "spender", "pass1234"))
+
+        def deduct(_):
+            return c.request(STACK.book_url + "userlogin/jfdel.asp", [("userbh", "spender"), ("jf", "1"), ("sid", sid)])
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=50) as pool:
+            results = list(pool.map(deduct, range(200)))
+        self.assertEqual([r[0] for r in results if r[0] != 200], [])
+        self.assertEqual(sum(param(r[2], "jfdel") == b"ok" for r in results), 200)
+        self.assertEqual(points("spender"), 800)
+        for cl, n in zip(clients, names):
+            cl.login(reader_login_url(), n, "pass1234", softexit="1")
+
+    def test_a_session_past_its_time_out_is_not_read_for_free(self):
+        add_reader("sleeper", "pass1234", "--read", "9", "--levels", "2", "--points", "60")
+        c = Client()
+        sid = sid_of(c.login(reader_login_url(), "sleeper", "pass1234"))
+        account("book", "set", "--book", STACK.book, "session_timeout", "1")
+        try:
+            time.sleep(2.2)
+            status, _, body = getdata(c, self.G9 + ".zip", sid)
+            self.assertEqual((status, param(body, "getdata")), (403, b"nologin"))
+            self.assertEqual(points("sleeper"), 60)
+        finally:
+            account("book", "set", "--book", STACK.book, "session_timeout", "7200")
+        sid = sid_of(c.login(reader_login_url(), "sleeper", "pass1234"))
+        status, h, body = getdata(c, self.G9 + ".zip", sid)
+        self.assertEqual((status, h["X-Qk-Charged"]), (200, "50"))
+        self.assertEqual(points("sleeper"), 10)
+        c.login(reader_login_url(), "sleeper", "pass1234", softexit="1")
+
+    def test_password_guessing_is_slowed(self):
+        add_reader("guessed", "pass1234")
+        for i in range(5):
+            assert_refused_login(self, Client().login(reader_login_url(), "guessed", "wrong%03d" % i))
+        # Now even the right password waits: guesses are not even checked.
+        assert_refused_login(self, Client().login(reader_login_url(), "guessed", "pass1234"))
+        time.sleep(2.5)
+        c = Client()
+        self.assertIsNotNone(sid_of(c.login(reader_login_url(), "guessed", "pass1234")))
+        c.login(reader_login_url(), "guessed", "pass1234", softexit="1")
+        # Per address: many names guessed from one address.
+        add_reader("bystander", "pass1234")
+        account("book", "set", "--book", STACK.book, "login_fails_address", "3")
+        try:
+            for i in range(3):
+                assert_refused_login(self, Client().login(reader_login_url(), "nobody%d" % i, "wrong123"))
+            assert_refused_login(self, Client().login(reader_login_url(), "bystander", "pass1234"))
+        finally:
+            account("book", "set", "--book", STACK.book, "login_fails_address", "")
+        c = Client()
+        self.assertIsNotNone(sid_of(c.login(reader_login_url(), "bystander", "pass1234")))
+        c.login(reader_login_url(), "bystander", "pass1234", softexit="1")
+
+
+class AccountRulesTest(unittest.TestCase):
+    """Sessions and accounts: the rules that the attack showed missing."""
+
+    def test_guest_account_shared_and_restart_replaces_own_session(self):
+        add_reader("guest", "guest123")
+        add_reader("single", "pass1234")
+        account("book", "set", "--book", STACK.book, "shared_users", "guest")
+        a, b = Client(), Client()
+        self.assertIsNotNone(sid_of(a.login(reader_login_url(), "guest", "guest123")))
+        self.assertIsNotNone(sid_of(b.login(reader_login_url(), "guest", "guest123")))
+        # A restarted program has no cookie, only the replace token of its last login reply.
+        first = Client().login(reader_login_url(), "single", "pass1234")
+        self.assertEqual(Client().login(reader_login_url(), "single", "pass1234"), b"alread login")
+        again = Client()
+        reply = again.get(reader_login_url(), [("usrname", "single"), ("psdw", "pass1234"), ("softver", "2.4.3"),
+                                               ("isuser", "1"), ("softexit", "0"),
+                                               ("rid", param(first, "qkrid").decode())])
+        self.assertIsNotNone(sid_of(reply))
+        old = Client().get(STACK.book_url + "userlogin/jfdel.asp", [("userbh", "single"), ("jf", "1"),
+                                                                     ("sid", sid_of(first))])
+        self.assertEqual(param(old, "jfdel"), b"nologin")
+        again.login(reader_login_url(), "single", "pass1234", softexit="1")
+
+    def test_expired_account_has_no_browser_access_either(self):
+        add_reader("lapsed", "pass1234", "--expires", "2001-01-01", "--points", "77")
+        _, body = Client().page(STACK.book_url + "userlogin/useinfo.asp",
+                                data={"usrname": "lapsed", "psdw": "pass1234", "login": "1"})
+        self.assertNotIn("<td>77</td>", body)
+        self.assertIn("过期", body)
+
+    def test_new_passwords_and_reply_values(self):
+        url = STACK.book_url + "userlogin/useregsh.asp"
+        cases = [{"usrname": "shorty", "psdw": "short12", "psdw2": "short12"},
+                 {"usrname": "marker1", "psdw": "longer123", "psdw2": "longer123", "display": "名!="},
+                 {"usrname": "marker2", "psdw": "longer123", "psdw2": "longer123", "display": "=!isout!=!yes"}]
+        for data in cases:
+            with self.subTest(data=data):
+                _, body = Client().page(url, data=data)
+                self.assertNotIn("用户名：(", body)
+                self.assertIsNone(reader_row(data["usrname"]))
+        r = account("reader", "add", "--book", STACK.book, "--user", "marker3", "--display", "x!=", check=False)
+        self.assertEqual(r.returncode, 2)
+        r = account("reader", "add", "--book", STACK.book, "--user", "shorty", "--password-stdin", password="1234567",
+                    check=False)
+        self.assertEqual(r.returncode, 2)
+
+    def test_pages_cannot_be_framed_and_search_shows_only_readable_entries(self):
+        status, h, _ = Client().request(STACK.book_url + "userlogin/usereg.asp")
+        self.assertIn("frame-ancestors 'none'", h["Content-Security-Policy"])
+        add_rights({"{5EC2E7-0000-0000-0000-000000000001}": (7, 0, 0),
+                    "{5EC2E7-0000-0000-0000-000000000002}": (0, 0, 5),
+                    "{5EC2E7-0000-0000-0000-000000000003}": (0, 0, 0)})
+        for i, text in ((1, "秘密正文"), (2, "付费正文"), (3, "公开正文")):
+            account("index", "add", "--book", STACK.book, "--entry", "{5EC2E7-0000-0000-0000-00000000000%d}" % i,
+                    "--name", "查找%d" % i, "--text", text)
+        account("index", "add", "--book", STACK.book, "--entry", "{5EC2E7-0000-0000-0000-000000000004}",
+                "--name", "查找4", "--text", "不在权限表")
+        for base in (STACK.book_url, STACK.base):
+            with self.subTest(base=base):
+                _, body = Client().page(base + "search/indexsearch.asp", [("linkcs", "查找".encode())])
+                self.assertIn("公开正文", body)
+                self.assertIn("查找2", body)
+                self.assertNotIn("付费正文", body)
+                for hidden in ("查找1", "秘密正文", "查找4"):
+                    self.assertNotIn(hidden, body)
+        add_reader("seer", "pass1234", "--read", "7")
+        c = Client()
+        c.page(STACK.book_url + "userlogin/useinfo.asp", data={"usrname": "seer", "psdw": "pass1234", "login": "1"})
+        _, body = c.page(STACK.book_url + "search/indexsearch.asp", [("linkcs", "查找".encode())])
+        self.assertIn("秘密正文", body)
+
+    def test_databases_and_error_log_are_private(self):
+        self.assertFalse(os.path.exists(os.path.join(STACK.book, "#db")))
+        self.assertTrue(os.path.isfile(os.path.join(STACK.site, "#db", "books", "author", "book.sqlite")))
+        self.assertTrue(os.path.isfile(os.path.join(STACK.site, "#db", "php-error.log")))
+
+
 class RouterTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -433,7 +762,7 @@ class RouterTest(unittest.TestCase):
                 f.write(cls.blob)
         with open(os.path.join(STACK.book, "softupdate", "#softup.asp"), "w") as f:
             f.write("<?php echo 'private';")
-        with open(os.path.join(STACK.book, "data", "code.asp"), "w") as f:
+        with open(os.path.join(STACK.book, "mldata", "code.asp"), "w") as f:
             f.write("<?php echo 'ran'; ?>")
         with open(os.path.join(STACK.book, "data", "x.php"), "w") as f:
             f.write("<?php echo 'ran'; ?>")
@@ -459,6 +788,9 @@ class RouterTest(unittest.TestCase):
             "/books/author/data/..%2F..%2F..%2F..%2F..%2Fetc%2Fpasswd", "/books/author/data/outside.txt",
             "/books/author/data/x.php", "/books/author/%2e%2e/author/data/blob.zip",
             "/books/author/data/blob.zip%00.txt", "/books/author/#db/book.sqlite",
+            "/%23db/books/author/book.sqlite", "/books/author/%23qkrights.txt",
+            # Entry data only through the checking page.
+            "/books/author/data/blob.zip", "/books/author/data/3/%7BA1-B2%7D.zip",
         ]
         for path in refused:
             with self.subTest(path=path):
@@ -469,14 +801,15 @@ class RouterTest(unittest.TestCase):
                 self.assertNotIn(b"<?php", body)
 
     def test_pages_run_only_in_script_folders(self):
-        status, _, body = self.raw("GET", "/books/author/data/code.asp")
+        status, h, body = self.raw("GET", "/books/author/mldata/code.asp")
         self.assertEqual((status, body), (200, b"<?php echo 'ran'; ?>"))
+        self.assertIn("sandbox", h["Content-Security-Policy"])
         status, _, body = self.raw("GET", "/books/author/userlogin/uversion.asp")
         self.assertEqual(status, 200)
         self.assertTrue(body.startswith(b"version "))
 
     def test_head_and_byte_ranges(self):
-        for folder in ("data", "mldata", "iniset"):
+        for folder in ("mldata", "iniset"):
             path = "/books/author/%s/blob.zip" % folder
             with self.subTest(folder=folder):
                 status, h, body = self.raw("HEAD", path)
@@ -494,10 +827,7 @@ class RouterTest(unittest.TestCase):
                     self.assertEqual((status, h["Content-Range"], body), (code, content_range, want), rng)
                 status, h, body = self.raw("HEAD", path, {"Range": "bytes=0-14"})
                 self.assertEqual((status, h["Content-Length"], body), (206, "15", b""))
-        self.assertEqual(self.raw("POST", "/books/author/data/blob.zip")[0], 405)
-        # Entry ids hold braces; the program percent-encodes them.
-        status, h, body = self.raw("GET", "/books/author/data/3/%7BA1-B2%7D.zip", {"Range": "bytes=0-14"})
-        self.assertEqual((status, h["Content-Range"], body), (206, "bytes 0-14/100", self.blob[:15]))
+        self.assertEqual(self.raw("POST", "/books/author/mldata/blob.zip")[0], 405)
 
 
 class FtpTest(unittest.TestCase):
@@ -566,12 +896,12 @@ class VersionTest(unittest.TestCase):
         self.assertNotIn(b"bookok", Client().get(url, new + [("userid", "author"), ("psdw", "wrong")]))
         self.assertNotIn(b"bookok", Client().get(url, new + [("userid", "plain"), ("psdw", "pass1234")]))
         o = Client()
-        o.login(reader_login_url(), "author", STACK.creds["password"])
+        sid = ("sid", param(o.login(reader_login_url(), "author", STACK.creds["password"]), "qksid").decode())
         self.assertNotIn(b"bookok", o.get(url, [("softver", "2.5.0"), ("dnpath", "javascript:x"),
-                                                ("bookid", "b1"), ("userid", "author")]))
+                                                ("bookid", "b1"), ("userid", "author"), sid]))
         check = STACK.book_url + "softupdate/softup.asp"
         self.assertEqual(param(o.get(check, [("softver", "2.4.3")]), "softpath"), b"")
-        self.assertIn(b"bookok", o.get(url, new + [("userid", "author")]))
+        self.assertIn(b"bookok", o.get(url, new + [("userid", "author"), sid]))
         self.assertEqual(param(o.get(check, [("softver", "2.4.3")]), "softpath"), b"http://127.0.0.1/book.exe")
         self.assertEqual(param(o.get(check, [("softver", "2.5.0")]), "softpath"), b"")
         # The owner's password instead of a session.
@@ -603,12 +933,12 @@ class BrowserPagesTest(unittest.TestCase):
                                       "display": "<script>alert(1)</script>"})
         self.assertIn("请重新输入", body)  # "&" is refused in passwords
         _, body = Client().page(STACK.book_url + "userlogin/useregsh.asp",
-                                data={"usrname": "newbie", "psdw": "nb<pw>", "psdw2": "nb<pw>",
+                                data={"usrname": "newbie", "psdw": "nb<pw>xyz", "psdw2": "nb<pw>xyz",
                                       "display": "<script>alert(1)</script>"})
-        self.assertIn("用户名：(newbie)密码：(nb&lt;pw&gt;)", body)
-        assert_refused_login(self, Client().login(reader_login_url(), "newbie", "nb<pw>"))
+        self.assertIn("用户名：(newbie)密码：(nb&lt;pw&gt;xyz)", body)
+        assert_refused_login(self, Client().login(reader_login_url(), "newbie", "nb<pw>xyz"))
         _, body = Client().page(STACK.book_url + "userlogin/useregsh.asp",
-                                data={"usrname": "newbie", "psdw": "other1", "psdw2": "other1"})
+                                data={"usrname": "newbie", "psdw": "other123", "psdw2": "other123"})
         self.assertNotIn("用户名：(", body)
 
         # Approval needs the owner's login.
@@ -638,9 +968,9 @@ class BrowserPagesTest(unittest.TestCase):
         _, body = o.page(STACK.book_url + "userlogin/newusersh1.asp", data=dict(grant, csrf=token))
         self.assertIn("审核通过", body)
         c = Client()
-        a = c.login(reader_login_url(), "newbie", "nb<pw>")
+        a = c.login(reader_login_url(), "newbie", "nb<pw>xyz")
         self.assertEqual((param(a, "isread"), param(a, "mljbs"), param(a, "totaljf")), (b"6", b"1-3", b"12"))
-        c.login(reader_login_url(), "newbie", "nb<pw>", softexit="1")
+        c.login(reader_login_url(), "newbie", "nb<pw>xyz", softexit="1")
 
     def test_user_information_needs_a_login(self):
         add_reader("info1", "pass1234", "--points", "33")

@@ -11,6 +11,7 @@
 #include "local_stack.h"
 #include "online/login_support.h"
 #include "online/param_page.h"
+#include "online/upload/rights_file.h"
 #include "shell/instance_registry.h"
 #include "temp_env.h"
 #include "ui/login/login_asker.h"
@@ -117,6 +118,9 @@ protected:
         ASSERT_TRUE(online::savewebpathfile(stack_->webHost(), "books/author",
                                             stack_->book() / "userlogin" / "qkwebpath.asp", false,
                                             book));
+        // Publishing puts the server's rights copy beside it: the keys reach readers from there.
+        qktest::writeBytes(stack_->book() / online::kRightsFileName,
+                           online::rightsFileText(catalog::CatalogTree{}, book.keys));
     }
 
     static qktest::LocalStack* stack_;

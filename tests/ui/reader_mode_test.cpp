@@ -2,6 +2,7 @@
 // is started with "linkbook" + its address + "bendb" and reads it as a reader.
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +13,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
+#include <QUrl>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 #include "content_book_fixture.h"
@@ -230,6 +233,58 @@ TEST_F(ReaderMode, LinkedBookShowsServerCatalogAndEntriesOnDemand) {
     ASSERT_TRUE(closeAndWait(*app));
     // The run's downloaded content goes with it.
     EXPECT_FALSE(fs::exists(content0));
+}
+
+TEST_F(ReaderMode, PagesCannotReadLocalFilesOutsideTheBooksScratchFolder) {
+    publish({});
+    auto app = startReader();
+    ASSERT_EQ(started, QkbookApp::Start::Running);
+    qk::ui::MainWindow* main = app->mainWindow();
+    ASSERT_TRUE(waitForCatalog(main));
+    qk::ui::WebPageView* view = main->contentArea()->pageView();
+    ASSERT_TRUE(view->localFilesConfined());
+
+    // The reader's own files, and a page of the book in its scratch folder with a picture.
+    const fs::path secret = dir.path() / "private";
+    qktest::writeBytes(secret / "secret.txt", "the reader's secret");
+    const fs::path scratch = main->readerSession()->book().contentFolder();
+    fs::create_directories(scratch / "probe.files");
+    QImage pic(4, 4, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    for (const fs::path& f : {secret / "secret.png", scratch / "probe.files" / "own.png"})
+        ASSERT_TRUE(pic.save(QString::fromStdString(f.string()), "PNG"));
+    const QString out = QUrl::fromLocalFile(QString::fromStdString(secret.string())).toString();
+    const std::string page =
+        "<html><body><img id=own src='probe.files/own.png'><img id=out src='" + out.toStdString() +
+        "/secret.png'><script>\n"
+        "function img(id) { var i = document.getElementById(id);"
+        "  return new Promise(function (ok) { if (i.complete) ok(i.naturalWidth > 0);"
+        "  else { i.onload = function () { ok(true); }; i.onerror = function () { ok(false); }; }"
+        "  }); }\n"
+        "function read(u) { return fetch(u).then(function (r) { return r.text(); })"
+        "  .then(function (t) { return t.indexOf('secret') >= 0; }, function () { return false; "
+        "}); }\n"
+        "function xhr(u) { return new Promise(function (ok) { try { var x = new XMLHttpRequest();"
+        "  x.open('GET', u); x.onload = function () { ok(x.responseText.indexOf('secret') >= 0); };"
+        "  x.onerror = function () { ok(false); }; x.send(); } catch (e) { ok(false); } }); }\n"
+        "Promise.all([img('own'), img('out'), read('" +
+        out.toStdString() + "/secret.txt'), xhr('" + out.toStdString() +
+        "/secret.txt')]).then(function (r) { document.title = 'own=' + r[0] + ' out=' + r[1] +"
+        " ' fetch=' + r[2] + ' xhr=' + r[3]; });\n"
+        "</script></body></html>";
+    qktest::writeBytes(scratch / "probe.htm", page);
+    view->navigate((scratch / "probe.htm").string());
+    ASSERT_TRUE(uitest::waitUntil(
+        [&] { return view->webView()->title().startsWith(QStringLiteral("own=")); }, 20000))
+        << view->webView()->title().toStdString();
+    EXPECT_EQ(view->webView()->title(), QStringLiteral("own=true out=false fetch=false xhr=false"));
+
+    // The page itself cannot be one of the reader's files either.
+    qktest::writeBytes(secret / "other.htm", "<html><head><title>other</title></head></html>");
+    view->navigate((secret / "other.htm").string());
+    uitest::waitUntil([] { return false; }, 1500);
+    EXPECT_NE(view->webView()->title(), QStringLiteral("other"));
+    ASSERT_TRUE(closeAndWait(*app));
 }
 
 TEST_F(ReaderMode, SettingsOfTheBookApplyDeclineAndHiddenEntries) {

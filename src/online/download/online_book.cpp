@@ -6,6 +6,7 @@
 #include "catalog/catalog_file.h"
 #include "online/book_keys.h"
 #include "online/curl_transport.h"
+#include "online/download/checked_download.h"
 #include "online/login_setup.h"
 #include "online/param_text.h"
 #include "online/upload/folder_package.h"
@@ -240,11 +241,8 @@ Status OnlineBook::login(std::string_view user, std::string_view password) {
     LoginSetupResult setup =
         setupAfterLogin(r, LoginMode::reader, address_, checked, *unusedFtp, http_);
     if (!setup.status) return setup.status;
-    rights_ = r.rights;
-    loginReply_ = r.reply;
-    sid_ = getp(r.reply, "qksid");
     logoutAddress_ = r.logoutAddress;
-    state_.userId = r.userId;
+    takeLogin(r);
     return {};
 }
 
@@ -253,6 +251,14 @@ void OnlineBook::takeLogin(const LoginResult& login) {
     loginReply_ = login.reply;
     sid_ = getp(login.reply, "qksid");
     if (!login.userId.empty()) state_.userId = login.userId;
+    takeReplyKeys(login.reply);
+}
+
+void OnlineBook::takeReplyKeys(const std::string& reply) {
+    // The unpack key reaches readers only in the login reply.
+    if (getparams(paramMarker("readdajm"), reply).empty()) return;
+    state_.keys = getdatajm(reply);
+    book_.keys = state_.keys;
 }
 
 void OnlineBook::logout() {
@@ -267,6 +273,7 @@ Status OnlineBook::loginOffline() {
         return Status::error(readtext::kNoOfflineData);
     rights_ = rightsFromReply(reply, LoginMode::reader);
     loginReply_ = reply;
+    takeReplyKeys(reply);
     return {};
 }
 
@@ -305,8 +312,9 @@ Status OnlineBook::downinifile() {
         ui_.status("正在加载界面数据...3");
         auto size = fs::file_size(pkg, ec);
         if (!ec && size >= 4 + kTrailerSize) {
+            // Unpacked before the login: with the keys of the public parameter page.
             Status st = getallfile(settingsTemp(), pkg, nullptr, size - kTrailerSize - 4, 0, 4,
-                                   state_.keys);
+                                   getdatajm(paramText_));
             if (!st) return st;
         }
         ui_.status("正在加载界面数据...4");
@@ -438,23 +446,6 @@ Status OnlineBook::extract(const catalog::EntryRecord& rec, const fs::path& data
     return {};
 }
 
-void OnlineBook::chargePoints(const catalog::EntryRecord& rec, long long cost, EntryRead& out) {
-    (void)rec;
-    rights_.points = std::max(0LL, rights_.points - cost);
-    out.charged = cost;
-    std::string address = url::join(address_, "userlogin/jfdel.asp") +
-                          "?userbh=" + url::encodeQueryValue(state_.userId) +
-                          "&jf=" + std::to_string(cost);
-    if (!sid_.empty()) address += "&sid=" + url::encodeQueryValue(sid_);
-    HttpReply reply;
-    ++requests_;
-    if (http_.get(address, reply) && getp(reply.body, "jfdel") == "ok") {
-        long long total = getparamInt("totaljf", reply.body, rights_.points);
-        if (total >= 0) rights_.points = total;
-    }
-    ui_.status(std::string(readtext::kPointsLeft) + std::to_string(rights_.points));
-}
-
 EntryRead OnlineBook::readEntry(std::size_t index, int mode) {
     EntryRead out;
     catalog::CatalogNode* node = book_.tree.nodeAt(index);
@@ -572,10 +563,23 @@ EntryRead OnlineBook::getwebdatafile(std::size_t index, int mode) {
     }
     if (rec.dataLength() > kLargeEntry) ui_.status("正在处理数据，请稍候...");
     fileutil::ensureDir(target.parent_path());
-    DownloadResult d = download(state_.paths.httpDataPath + rel, target, kCompareStamp);
+    // The server checks the rights and takes the points before it sends the data.
+    requests_ += 2;
+    CheckedDownload c = checkedDownload(http_, ctx_, address_, sid_, rel, target);
+    const DownloadResult& d = c.download;
     out.downloaded = true;
     out.outcome = d.outcome;
-    if (d.outcome == kNewCopy && cost > 0) chargePoints(rec, cost, out);
+    if (c.points >= 0) {
+        if (d.outcome == kNewCopy) out.charged = std::max(0LL, rights_.points - c.points);
+        rights_.points = c.points;
+        if (cost > 0)
+            ui_.status(std::string(readtext::kPointsLeft) + std::to_string(rights_.points));
+    }
+    if (c.refused) {
+        if (mode != 20) ui_.notice(d.error);
+        out.status = Status::error(d.error);
+        return out;
+    }
     if (d.file.empty() || !fs::is_regular_file(d.file, ec)) {
         out.status =
             Status::error(d.error.empty() ? std::string(readtext::kNoOfflineData) : d.error);
@@ -637,8 +641,8 @@ Status OnlineBook::downloadBackupCatalog() {
 void OnlineBook::removeTempContent() {
     std::error_code ec;
     if (state_.bookId.empty()) return;
+    // The download cache stays: its copies are paid for, and the server charges a copy once.
     fs::remove_all(contentFolder(), ec);
-    fs::remove_all(cacheFolder(), ec);
     fs::remove_all(settingsTemp(), ec);
 }
 

@@ -107,7 +107,8 @@ public:
     // "强制从服务器下载目录数据" / "从服务器下载备份目录数据" after the user's Yes.
     Status forceCatalogDownload();
     Status downloadBackupCatalog();
-    // Removes what was extracted for display and the downloaded scratch files.
+    // Removes what was extracted for display and the unpacked settings; the download cache
+    // stays for the next run.
     void removeTempContent();
 
     catalog::CatalogBook& book() { return book_; }
@@ -144,7 +145,7 @@ private:
     Status prepareWorking();
     Status extract(const catalog::EntryRecord& rec, const std::filesystem::path& dataFile,
                    std::filesystem::path& content);
-    void chargePoints(const catalog::EntryRecord& rec, long long cost, EntryRead& out);
+    void takeReplyKeys(const std::string& reply);
 
     HttpClient& http_;
     ReaderUi& ui_;

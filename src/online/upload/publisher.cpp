@@ -6,6 +6,7 @@
 #include "catalog/catalog_file.h"
 #include "online/remote_folders.h"
 #include "online/upload/folder_package.h"
+#include "online/upload/rights_file.h"
 #include "shell/delphi_time.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
@@ -282,7 +283,7 @@ int Publisher::upsoftinidata(bool catalogFolder) {
         fs::path scratch = pb_.tempData / safepath::fromGbk(state_.bookId) / "settmp1";
         fileutil::ensureDir(scratch.parent_path());
         fileutil::removeQuietly(scratch);
-        Status st = writeFolderPackage(db, scratch, state_.keys, {"nofile"});
+        Status st = writeFolderPackage(db, scratch, publicSettingsKeys(state_.keys), {"nofile"});
         if (st) {
             std::ofstream out(scratch, std::ios::binary | std::ios::app);
             std::string trailer = packageTrailer(dtime::now());
@@ -305,6 +306,10 @@ int Publisher::upsoftinidata(bool catalogFolder) {
         createwebdir(ftp_, ftpPath + "userlogin/qkwebpath.asp", siteRootPart());
         page = sendPage();
     }
+    // The server's copy of the rights and keys goes with the page that names the book.
+    if (page && pb_.book)
+        page =
+            ftp_.storeData(rightsFileText(pb_.book->tree, state_.keys), ftpPath + kRightsFileName);
     if (page) {
         ++parts;
         ++stored_;

@@ -30,6 +30,7 @@
 #include "shell/gbk.h"
 #include "ui/app/gbk_text.h"
 #include "ui/content/link_bridge.h"
+#include "ui/content/local_file_fence.h"
 #include "view/links/page_navigation.h"
 #include "view/links/web_address.h"
 
@@ -130,6 +131,8 @@ WebPageView::WebPageView(QWidget* parent) : QObject(parent) {
     profile_ = new QWebEngineProfile(this);
     web_ = new QWebEngineView(parent);
     web_->setObjectName(QStringLiteral("WebBrowser1"));
+    fence_ = new LocalFileFence(this);
+    profile_->setUrlRequestInterceptor(fence_);
     auto* page = new ContentWebPage(profile_, this, web_);
     web_->setPage(page);
     QWebEngineSettings* s = page->settings();
@@ -183,6 +186,17 @@ void WebPageView::installBaseScripts() {
     scripts.insert(makeScript(QStringLiteral("qk-link-catch"),
                               QString::fromStdString(view::engineLinkCatchScript(kChannelObject)),
                               QWebEngineScript::DocumentCreation));
+}
+
+void WebPageView::confineLocalFiles(const std::filesystem::path& folder) {
+    // Every file request of the page (its own, its pictures' and scripts', its scripts' reads)
+    // passes the fence. LocalContentCanAccessFileUrls stays on: turned off, the engine refuses
+    // the page's own pictures beside it as well.
+    fence_->setFolder(folder);
+}
+
+bool WebPageView::localFilesConfined() const {
+    return fence_->active();
 }
 
 void WebPageView::navigate(const std::string& address) {

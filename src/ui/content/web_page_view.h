@@ -21,6 +21,7 @@ class QWidget;
 namespace qk::ui {
 
 class LinkBridge;
+class LocalFileFence;
 
 // The page view: `WebBrowser1` (a QWebEngineView) and the PDF view of `Panel29` (QPdfView).
 // Not a widget itself: the page host's stack shows whichever of its widgets was raised last.
@@ -52,6 +53,11 @@ public:
     void queryImages(std::function<void(ImageInfo)> done);
     int viewWidth() const;
     int viewHeight() const;
+
+    // Reader mode: pages get no local file outside `folder` (the book's scratch folder, where
+    // its pages and their pictures and scripts are unpacked); an empty folder lifts the fence.
+    void confineLocalFiles(const std::filesystem::path& folder);
+    bool localFilesConfined() const;
 
     // The page link editor's insertion: `gbkHtml` replaces the page's selection (design mode).
     void insertHtml(const std::string& gbkHtml);
@@ -100,6 +106,7 @@ private:
     QPdfDocument* pdfDoc_ = nullptr;
     QWebChannel* channel_ = nullptr;
     LinkBridge* bridge_ = nullptr;
+    LocalFileFence* fence_ = nullptr;
     bool busy_ = false;
     bool designMode_ = false;
     view::PageGuard guard_;

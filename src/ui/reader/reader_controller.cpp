@@ -11,6 +11,7 @@
 #include "ui/app/notices.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/content/content_area.h"
+#include "ui/content/web_page_view.h"
 #include "ui/login/login_asker.h"
 #include "ui/login/online_session.h"
 #include "ui/login/password_store.h"
@@ -192,6 +193,8 @@ bool ReaderController::startReading() {
     cb.display.offlineReading = book.workingOffline();
     cb.display.pageTemplate.templatePath = book.templatePage();
     content->openBook(cb);
+    // Pages of a book read from a server see no local file outside its scratch folder.
+    if (WebPageView* page = content->pageView()) page->confineLocalFiles(book.contentFolder());
 
     commands->setRights(reader_->sessionRights());
     commands->setBook(&book.book());

@@ -196,9 +196,8 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
         }
         // The reason was shown: the program ends.
         if (readerArea_->openLinkedBook()) return StartupResult::CloseForm;
-    } else if (openAttachedBook()) {
-        return StartupResult::Ready;
     }
+    // A book program with an attached book opens it here once book programs exist.
 
     StartupSteps steps(
         [this](int step, const std::string& text) { reportStepFailure(step, text); });
@@ -207,9 +206,9 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
     // 7.
     steps.run(200, [this] { registerHotKey(); });
     // 8.
-    steps.run(202, [this] { hookActivationEvents(); });
+    // 202: outside viewers follow the application's activation once they exist.
     // 9.
-    steps.run(204, [this] { detectViewers(); });
+    steps.run(204, [this] { content_->detectViewers(); });
     // 10.
     steps.run(206, [this] { fileini(); });
     steps.run(207, [this] { filestartini(); });
@@ -225,13 +224,8 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
     });
     if (result == StartupResult::CloseForm) return result;
     // 13.-16.
-    steps.run(211, [this] { showStartSplash(); });
-    steps.run(212, [this] {
-        if (!state_.catalogLoaded) loadTitlePicture();
-    });
-    steps.run(213, [this] {
-        if (!state_.readerMode) loadToolButtonPictures(folders_.settings / "inid.files" / "btpic");
-    });
+    // 211-213: the book's start splash, the title picture and the tool button pictures come
+    // with the book settings and the skins.
     steps.run(214, [this] { sessionArea_->showLoginWindow(); });
     if (steps.failed()) return StartupResult::Failed;
 
@@ -336,10 +330,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             event->ignore();
             return;
         }
-        if (closeOpenDocument()) {
-            event->accept();
-            return;
-        }
+
     } catch (...) {
         // A failed question must not keep the program from ending.
     }
@@ -369,8 +360,7 @@ void MainWindow::deleteallfile() {
     if (!key.empty() && !folders_.tempData.empty())
         unregisterInstance(windowRegistryFile(folders_), key, static_cast<long>(::getpid()));
 
-    // 2.-4.
-    releaseRunResources();
+    // 2.-4. Lists, the export scratch folder and outside viewers come with their own work.
 
     // 5. The run's scratch files. Failures never stop the program's end.
     if (folders_.tempWork.empty() || folders_.tempData.empty()) return;
@@ -388,34 +378,6 @@ void MainWindow::deleteallfile() {
                 putsoftinidata(list, state_.bookId, LineListOp::Append);
         }
     }
-}
-
-// --- Hooks of later work -------------------------------------------------------------------
-
-bool MainWindow::openAttachedBook() {
-    // Books attached to a program file come with the book-program export.
-    return false;
-}
-
-void MainWindow::hookActivationEvents() {
-    // The external viewers follow QGuiApplication::applicationStateChanged once they exist.
-}
-
-void MainWindow::detectViewers() {
-    content_->detectViewers();
-}
-
-void MainWindow::showStartSplash() {
-    // Comes with the book settings that ask for it.
-}
-
-void MainWindow::loadTitlePicture() {
-    // Comes with skins and interface pictures.
-}
-
-void MainWindow::loadToolButtonPictures(const std::filesystem::path& folder) {
-    // Comes with skins and interface pictures.
-    (void)folder;
 }
 
 void MainWindow::flushEditorIntoEntry() {
@@ -450,128 +412,6 @@ void MainWindow::takeForwardedCommandLine(const CommandLine& commandLine) {
     // Opening the linked book or going to the start entry comes with the online reading work;
     // the running copy keeps its own book.
     (void)commandLine;
-}
-
-bool MainWindow::closeOpenDocument() {
-    // Comes with the external viewers and page editing.
-    return false;
-}
-
-void MainWindow::releaseRunResources() {
-    // Lists, the export scratch folder, PDF viewers, the office converter and the scratch files
-    // handed to outside viewers come with their own work.
-}
-
-// --- The areas, as the tests reach them -------------------------------------------------
-
-catalog::CatalogBook* MainWindow::book() const {
-    return session_->isLocal() ? session_->book() : nullptr;
-}
-bool MainWindow::openBookFolder(const std::filesystem::path& folder) {
-    return bookArea_->openBookFolder(folder);
-}
-bool MainWindow::saveCatalog() {
-    return bookArea_->saveCatalog();
-}
-PropertyPanelWidget* MainWindow::propertyPanel() const {
-    return bookArea_->propertyPanel();
-}
-TextFormatTools* MainWindow::textTools() const {
-    return textArea_->tools();
-}
-QToolBar* MainWindow::textToolBar() const {
-    return textArea_->toolBar();
-}
-QMenu* MainWindow::textContextMenu() const {
-    return textArea_->contextMenu();
-}
-void MainWindow::updateTextTools() {
-    textArea_->update();
-}
-bool MainWindow::convertTextToPage(int index) {
-    return textArea_->convertTextToPage(index);
-}
-void MainWindow::convertAllTextToPages() {
-    textArea_->convertAllTextToPages();
-}
-ImportPanel* MainWindow::importPanel() const {
-    return importArea_->panel();
-}
-ImportProgressPanel* MainWindow::importProgressPanel() const {
-    return importArea_->progressPanel();
-}
-void MainWindow::showImportPanel() {
-    importArea_->showPanel();
-}
-PageCommands* MainWindow::pageCommands() const {
-    return pageArea_->commands();
-}
-void MainWindow::setLoginAtStart(bool login) {
-    sessionArea_->setLoginAtStart(login);
-}
-bool MainWindow::loginAtStart() const {
-    return sessionArea_->loginAtStart();
-}
-bool MainWindow::loginPending() const {
-    return sessionArea_->loginPending();
-}
-LoginWindow* MainWindow::loginWindow() const {
-    return sessionArea_->loginWindow();
-}
-ServerPanel* MainWindow::serverPanel() const {
-    return sessionArea_->serverPanel();
-}
-OnlineSession* MainWindow::onlineSession() const {
-    return sessionArea_->onlineSession();
-}
-void MainWindow::adoptSession(std::shared_ptr<OnlineSession> session) {
-    sessionArea_->adoptSession(std::move(session));
-}
-catalog::SessionRights MainWindow::rightsInForce() const {
-    return sessionArea_->rightsInForce();
-}
-void MainWindow::N38Click(bool required) {
-    sessionArea_->showServerPanel(required);
-}
-void MainWindow::logoutAtEnd() {
-    sessionArea_->logoutAtEnd();
-}
-void MainWindow::setUrlOpener(std::function<void(const QUrl&)> opener) {
-    sessionArea_->setUrlOpener(std::move(opener));
-}
-ReaderSession* MainWindow::readerSession() const {
-    return readerArea_->readerSession();
-}
-LoginWindow::Options MainWindow::readerLoginOptions() const {
-    return readerArea_->loginOptions();
-}
-bool MainWindow::takeReaderLogin(const online::LoginResult& login) {
-    return readerArea_->takeLogin(login);
-}
-LoginWindow* MainWindow::readerLoginWindow() const {
-    return readerArea_->loginWindow();
-}
-void MainWindow::N48Click() {
-    readerArea_->downloadAhead();
-}
-void MainWindow::setPublishServer(online::ServerState state,
-                                  std::unique_ptr<online::FtpConnection> ftp) {
-    publishArea_->setPublishServer(std::move(state), std::move(ftp));
-}
-bool MainWindow::publishServerSet() const {
-    return publishArea_->publishServerSet();
-}
-bool MainWindow::upalldataClick() {
-    return publishArea_->upalldataClick();
-}
-bool MainWindow::publishing() const {
-    return publishArea_->publishing();
-}
-UploadPanelWidget* MainWindow::uploadPanel() const {
-    return publishArea_->uploadPanel();
-}
-const online::PublishReport& MainWindow::lastPublishReport() const {
-    return publishArea_->lastReport();
 }
 
 } // namespace qk::ui

@@ -18,8 +18,16 @@
 #include "shell/folders.h"
 #include "shell/start_settings.h"
 #include "ui/app/startup_steps.h"
+#include "ui/catalog/book_area.h"
+#include "ui/import/import_area.h"
+#include "ui/links/page_area.h"
 #include "ui/login/login_window.h"
+#include "ui/login/session_controller.h"
 #include "ui/main/main_state.h"
+#include "ui/reader/reader_controller.h"
+#include "ui/session/book_session.h"
+#include "ui/text/text_tools_area.h"
+#include "ui/upload/publish_controller.h"
 
 class QLabel;
 class QMenu;
@@ -30,32 +38,21 @@ class QSplitter;
 class QToolBar;
 class QUrl;
 
-namespace qk::online {
-struct LoginResult;
-}
+namespace qk::online {}
 
 namespace qk::ui {
 
-class BookArea;
-class BookSession;
 class CatalogPane;
 class ContentArea;
 class DropWindow;
-class ImportArea;
 class ImportPanel;
 class ImportProgressPanel;
 class Notices;
-class PageArea;
 class PageCommands;
 class PropertyPanelWidget;
-class PublishController;
-class ReaderController;
 class ReaderSession;
 class ServerPanel;
-class SessionController;
 class StatusPanels;
-class TextFormatTools;
-class TextToolsArea;
 class UploadPanelWidget;
 struct OnlineSession;
 
@@ -119,45 +116,34 @@ public:
 
     // --- The areas, as the tests reach them ----------------------------------------------
     // The author's local book (nullptr in reader mode or without a book).
-    catalog::CatalogBook* book() const;
-    bool openBookFolder(const std::filesystem::path& folder);
-    bool saveCatalog();
-    PropertyPanelWidget* propertyPanel() const;
-    TextFormatTools* textTools() const;
-    QToolBar* textToolBar() const;
-    QMenu* textContextMenu() const;
-    void updateTextTools();
-    bool convertTextToPage(int index);
-    void convertAllTextToPages();
-    ImportPanel* importPanel() const;
-    ImportProgressPanel* importProgressPanel() const;
-    void showImportPanel();
-    PageCommands* pageCommands() const;
+    catalog::CatalogBook* book() const { return session_->isLocal() ? session_->book() : nullptr; }
+    bool openBookFolder(const std::filesystem::path& f) { return bookArea_->openBookFolder(f); }
+    bool saveCatalog() { return bookArea_->saveCatalog(); }
+    PropertyPanelWidget* propertyPanel() const { return bookArea_->propertyPanel(); }
+    QToolBar* textToolBar() const { return textArea_->toolBar(); }
+    QMenu* textContextMenu() const { return textArea_->contextMenu(); }
+    ImportPanel* importPanel() const { return importArea_->panel(); }
+    ImportProgressPanel* importProgressPanel() const { return importArea_->progressPanel(); }
+    PageCommands* pageCommands() const { return pageArea_->commands(); }
 
-    void setLoginAtStart(bool login);
-    bool loginAtStart() const;
-    bool loginPending() const;
-    LoginWindow* loginWindow() const;
-    ServerPanel* serverPanel() const;
-    OnlineSession* onlineSession() const;
-    void adoptSession(std::shared_ptr<OnlineSession> session);
-    catalog::SessionRights rightsInForce() const;
-    void N38Click(bool required = false);
-    void logoutAtEnd();
-    void setUrlOpener(std::function<void(const QUrl&)> opener);
+    void setLoginAtStart(bool login) { sessionArea_->setLoginAtStart(login); }
+    bool loginPending() const { return sessionArea_->loginPending(); }
+    LoginWindow* loginWindow() const { return sessionArea_->loginWindow(); }
+    ServerPanel* serverPanel() const { return sessionArea_->serverPanel(); }
+    OnlineSession* onlineSession() const { return sessionArea_->onlineSession(); }
+    catalog::SessionRights rightsInForce() const { return sessionArea_->rightsInForce(); }
+    void logoutAtEnd() { sessionArea_->logoutAtEnd(); }
+    void setUrlOpener(std::function<void(const QUrl&)> f) { sessionArea_->setUrlOpener(f); }
 
-    ReaderSession* readerSession() const;
-    LoginWindow::Options readerLoginOptions() const;
-    bool takeReaderLogin(const online::LoginResult& login);
-    LoginWindow* readerLoginWindow() const;
-    void N48Click();
+    ReaderSession* readerSession() const { return readerArea_->readerSession(); }
+    LoginWindow* readerLoginWindow() const { return readerArea_->loginWindow(); }
 
-    void setPublishServer(online::ServerState state, std::unique_ptr<online::FtpConnection> ftp);
-    bool publishServerSet() const;
-    bool upalldataClick();
-    bool publishing() const;
-    UploadPanelWidget* uploadPanel() const;
-    const online::PublishReport& lastPublishReport() const;
+    void setPublishServer(online::ServerState state, std::unique_ptr<online::FtpConnection> ftp) {
+        publishArea_->setPublishServer(std::move(state), std::move(ftp));
+    }
+    bool publishing() const { return publishArea_->publishing(); }
+    UploadPanelWidget* uploadPanel() const { return publishArea_->uploadPanel(); }
+    const online::PublishReport& lastPublishReport() const { return publishArea_->lastReport(); }
 
 signals:
     void loggedIn(); // the main window took a login and is shown
@@ -176,19 +162,9 @@ private:
     void applyBookFonts();
     void answerShutdownQuery(QSessionManager& manager);
     void reportStepFailure(int step, const std::string& text);
-
-    // Hooks of work that comes with later parts of the program. Each does nothing yet.
-    bool openAttachedBook();     // a book program with an attached book: true to stop
-    void hookActivationEvents(); // external viewers follow the application's activation
-    void detectViewers();        // which outside programs open which document types
-    void showStartSplash();      // the book's start splash
-    void loadTitlePicture();     // the window-title picture of the program
-    void loadToolButtonPictures(const std::filesystem::path& folder);
     void initMenus();            // menus and, in reader mode, the book's window picture
     void flushEditorIntoEntry(); // FormClose 1
     void askSaveModifiedEntry(); // FormClose 2
-    bool closeOpenDocument();    // FormClose 4: true closes only the document
-    void releaseRunResources();  // deleteallfile 2-4: lists, export folder, viewers
 
     QPointer<DropWindow> drop_;
     MainState state_;

@@ -8,11 +8,14 @@
 #include <QSplitter>
 #include <gtest/gtest.h>
 
+#include "catalog/book_folder.h"
 #include "local_stack.h"
 #include "online/curl_transport.h"
 #include "online/paths_in_force.h"
 #include "publish_book_fixture.h"
 #include "shell/ini_file.h"
+#include "shell/record_codec.h"
+#include "shell/start_settings.h"
 #include "temp_env.h"
 #include "ui/app/qkbook_app.h"
 #include "ui/main/main_window.h"
@@ -204,6 +207,39 @@ TEST_F(UploadPanel, ClosingWithChangesNotUploadedAsksAndYesPublishesFirst) {
     ASSERT_TRUE(uitest::waitUntil([&] { return finished->count() > 0; }));
     ASSERT_EQ(answerer.seen().size(), 1u);
     EXPECT_EQ(answerer.seen()[0].text, QStringLiteral("修改的内容还没有上传，是否上传？"));
+}
+
+// The desktop program publishes what qkb publishes: the numbered catalog of "filebh", the
+// book name of the book settings, and a book packed with other keys repacked with the account's.
+TEST_F(UploadPanel, NumberedCatalogBookNameAndKeysAreTakenFromTheBookFolder) {
+    const qk::pack::Keys own{5, 6};
+    author = std::make_unique<qktest::AuthorBook>(dir.path() / "book", own);
+    const fs::path file = dir.path() / "src" / "doc.pdf";
+    qktest::writeBytes(file, "%PDF-1.4 numbered\n%%EOF\n");
+    ASSERT_TRUE(author->addFile("doc", file));
+    qk::writeinifile(author->folder / "wssetini", "file", "filebh", "3");
+    const qk::catalog::BookFolder folder(author->folder);
+    ASSERT_TRUE(folder.saveKeys(own));
+    author->book.markChanged();
+    ASSERT_TRUE(qk::catalog::savemldata(author->book, folder.location(), 0));
+    qk::StartSettings start = qk::newBookStartSettings(46000);
+    qk::RecordWriter(start.bytes).str(qk::StartSettings::Offsets::bookName, 128, "MyBook");
+    ASSERT_TRUE(qk::savefilestart1(start, {}, author->folder));
+
+    auto app = startWithBook();
+    ASSERT_TRUE(publishAndWait());
+    const auto& report = main->lastPublishReport();
+    ASSERT_TRUE(report.status) << report.status.message();
+    EXPECT_EQ(report.entriesSent, 1u);
+    EXPECT_TRUE(fs::exists(stack->book() / "mldata" / "mltreefile3.zip"));
+    EXPECT_FALSE(fs::exists(stack->book() / "mldata" / "mltreefile.zip"));
+    const std::string page = qktest::readBytes(stack->book() / "userlogin" / "qkwebpath.asp");
+    EXPECT_NE(page.find("bookname!=!MyBook!=!"), std::string::npos) << page;
+
+    // The book now holds the account's keys, and the shown entry still opens.
+    EXPECT_EQ(folder.keys(), keys);
+    EXPECT_EQ(main->book()->keys, keys);
+    EXPECT_TRUE(folder.open().ok());
 }
 
 TEST_F(UploadPanel, WithoutAServerNothingIsSent) {

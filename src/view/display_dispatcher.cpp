@@ -47,7 +47,7 @@ bool isOfficeKind(int k) {
 } // namespace
 
 DisplayDispatcher::DisplayDispatcher(DisplayViews views, ContentSource& content,
-                                     DisplaySettings settings)
+                                     DisplayOptions settings)
     : v_(views), content_(content), settings_(std::move(settings)) {
     djvuToPdf_ = [](const fs::path& djvu, const fs::path& pdf) {
         return convertDjvuToPdf(djvu, pdf);

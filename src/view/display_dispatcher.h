@@ -28,7 +28,7 @@ struct UserLevels {
     int print = 255;
 };
 
-struct DisplaySettings {
+struct DisplayOptions {
     bool readerMode = false;
     bool browseOnly = false;
     int bookNoCopy = 0;     // book-wide no-copy setting; 2 protects every entry
@@ -92,10 +92,10 @@ inline constexpr int TemporaryPage = 60;
 
 class DisplayDispatcher {
 public:
-    DisplayDispatcher(DisplayViews views, ContentSource& content, DisplaySettings settings);
+    DisplayDispatcher(DisplayViews views, ContentSource& content, DisplayOptions settings);
 
-    void setSettings(DisplaySettings s) { settings_ = std::move(s); }
-    const DisplaySettings& settings() const { return settings_; }
+    void setSettings(DisplayOptions s) { settings_ = std::move(s); }
+    const DisplayOptions& settings() const { return settings_; }
     void setUserLevels(UserLevels l) { user_ = l; }
     // Viewer-present flags (set from the desktop's associations, or "确认已安装").
     void setViewerPresent(Viewer v, bool present);
@@ -155,7 +155,7 @@ private:
 
     DisplayViews v_;
     ContentSource& content_;
-    DisplaySettings settings_;
+    DisplayOptions settings_;
     UserLevels user_;
     std::array<bool, kViewerCount> viewers_{};
     std::function<std::optional<std::filesystem::path>(const std::filesystem::path&, int)> toPdf_;

@@ -39,14 +39,14 @@ protected:
         return p;
     }
 
-    void reset(const DisplaySettings& s) {
+    void reset(const DisplayOptions& s) {
         settings = s;
         d = std::make_unique<DisplayDispatcher>(
             DisplayViews{page, text, picture, message, launcher, host}, content, settings);
     }
 
     qktest::TempDir dir;
-    DisplaySettings settings;
+    DisplayOptions settings;
     FakePageView page;
     FakeTextView text;
     FakePictureView picture;

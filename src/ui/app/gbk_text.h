@@ -15,5 +15,9 @@ inline QString fromGbk(std::string_view gbk) {
 inline std::string toGbk(const QString& text) {
     return gbk::fromUtf8(text.toStdString());
 }
+// The program's own texts are UTF-8 literals.
+inline QString tr8(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace qk::ui

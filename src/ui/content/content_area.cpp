@@ -25,6 +25,7 @@
 #include "ui/content/desktop_launcher.h"
 #include "ui/content/message_panel.h"
 #include "ui/content/office_converter.h"
+#include "ui/content/outside_viewers.h"
 #include "ui/content/picture_view.h"
 #include "ui/content/text_view.h"
 #include "ui/content/viewer_detection.h"
@@ -69,9 +70,10 @@ ContentArea::ContentArea(QWidget* parent, BookSession* session)
     session_->setGate(this);
     buildWidgets();
     launcher_ = std::make_unique<DesktopLauncher>();
+    viewers_ = std::make_unique<OutsideViewers>(*launcher_);
     dispatcher_ = std::make_unique<view::DisplayDispatcher>(
         view::DisplayViews{*page_, *text_, *picture_, *message_, *launcher_, *this}, loader_,
-        view::DisplaySettings{});
+        view::DisplayOptions{});
     postLoad_.setSingleShot(true);
     postLoad_.setObjectName(QStringLiteral("Timer9"));
     connect(&postLoad_, &QTimer::timeout, this,
@@ -274,31 +276,7 @@ void ContentArea::setAsker(Asker* asker) {
 }
 
 void ContentArea::detectViewers() {
-    viewersDetected_ = true;
-    const bool office = !officeProgram().empty();
-    for (int i = 1; i < view::kViewerCount; ++i) {
-        const auto v = static_cast<view::Viewer>(i);
-        bool present = false;
-        switch (v) {
-        case view::Viewer::Word:
-        case view::Viewer::Word2007:
-        case view::Viewer::Excel:
-        case view::Viewer::Excel2007:
-        case view::Viewer::PowerPoint:
-        case view::Viewer::PowerPoint2007:
-        case view::Viewer::Wps:
-            present = office; // converted to PDF
-            break;
-        case view::Viewer::Acrobat:
-            present = true; // the PDF view
-            break;
-        default:
-            present = !getexeexists(view::viewerExtension(v)).empty();
-            break;
-        }
-        systemViewer_[static_cast<std::size_t>(i)] = present;
-        dispatcher_->setViewerPresent(v, present);
-    }
+    viewers_->detect(*dispatcher_);
 }
 
 void ContentArea::openBook(ContentBook book) {
@@ -310,7 +288,7 @@ void ContentArea::openBook(ContentBook book) {
     tree_ = book_.book ? &book_.book->tree : nullptr;
     book_.folders.keys = book_.book ? book_.book->keys : book_.folders.keys;
     loader_.setFolders(book_.folders);
-    view::DisplaySettings d = book_.display;
+    view::DisplayOptions d = book_.display;
     d.readerMode = book_.folders.readerMode;
     d.browseOnly = book_.browseOnly;
     d.tempDataFolder = book_.folders.tempData;
@@ -336,7 +314,7 @@ void ContentArea::openBook(ContentBook book) {
         text_->setTitleSettings(
             readTitleLineSettings(settingsfiles::setinifile(book_.folders.working)));
     }
-    if (!viewersDetected_) detectViewers();
+    if (!viewers_->detected()) detectViewers();
     const fs::path office = officeProgram();
     converter_ = std::make_unique<OfficeConverter>(office, book_.programTemp / "lo-profile",
                                                    d.tempContentFolder / "lo-pdf");
@@ -476,23 +454,21 @@ bool ContentArea::displayEntry(int index) {
 
 void ContentArea::afterDisplay(int index) {
     catalog::CatalogNode* n = node(index);
-    if (!n) return;
-    const int kind = n->record().contentKind();
-    // Kinds no converter reads: the desktop's program when one is registered.
-    if ((kind == view::kind::Flash || kind == view::kind::Ceb || kind == view::kind::Gd) &&
-        !view::hasNoContent(n->record().dataLength(), kind) && loader_.lastError().empty()) {
-        fs::path file = dispatcher_->contentFile();
-        // Only this entry's own working file is handed over.
-        if (file.filename().string().find(n->record().entryId()) == std::string::npos) file.clear();
-        const auto v = view::viewerOf(kind);
-        const bool system = kind == view::kind::Flash ? !getexeexists(".swf").empty()
-                                                      : systemViewer_[static_cast<std::size_t>(v)];
-        if (system && !file.empty() && launcher_->open(file, file.parent_path()))
-            message_->showNotice(content_texts::openedOutside());
-        else if (kind == view::kind::Flash)
-            message_->showNotice(content_texts::noFlashViewer());
-        else
-            message_->showMessage(view::missingViewerMessage(kind, book_.display.downloadSite));
+    if (!n || !loader_.lastError().empty()) return;
+    using O = OutsideViewers::Outcome;
+    switch (viewers_->openAfterDisplay(n->record(), dispatcher_->contentFile())) {
+    case O::OpenedOutside:
+        message_->showNotice(content_texts::openedOutside());
+        break;
+    case O::NoFlashViewer:
+        message_->showNotice(content_texts::noFlashViewer());
+        break;
+    case O::MissingViewer:
+        message_->showMessage(
+            view::missingViewerMessage(n->record().contentKind(), book_.display.downloadSite));
+        break;
+    case O::NotOutside:
+        break;
     }
 }
 

@@ -31,6 +31,7 @@ namespace qk::ui {
 class DesktopLauncher;
 class MessagePanelWidget;
 class OfficeConverter;
+class OutsideViewers;
 class PictureViewWidget;
 class RichTextView;
 class WebPageView;
@@ -45,7 +46,7 @@ struct ContentBook {
     bool browseOnly = false;
     bool saveWithoutAsking = false; // the book setting: save a modified entry silently
     bool saveAsPlainText = false;   // the book setting: text entries are stored as plain text
-    view::DisplaySettings display;  // folders in it are filled by openBook()
+    view::DisplayOptions display;   // folders in it are filled by openBook()
 };
 
 // The right-hand side of the main window: the title line with the breadcrumb and the display
@@ -234,6 +235,7 @@ private:
     MessagePanelWidget* message_ = nullptr;
     std::unique_ptr<WebPageView> page_;
     std::unique_ptr<DesktopLauncher> launcher_;
+    std::unique_ptr<OutsideViewers> viewers_;
     std::unique_ptr<OfficeConverter> converter_;
     std::unique_ptr<view::DisplayDispatcher> dispatcher_;
     view::LinkHistory history_;    // entries reached through links (`fbpo`)
@@ -242,8 +244,6 @@ private:
     std::unique_ptr<BookSession> ownSession_;
     QPointer<BookSession> session_;
     int displays_ = 0;
-    bool viewersDetected_ = false;
-    std::array<bool, view::kViewerCount> systemViewer_{};
     bool showing_ = false;
 };
 

@@ -1,30 +1,23 @@
 #include "ui/links/page_commands.h"
+#include "ui/app/gbk_text.h"
 
 #include <QAction>
 #include <QWebEngineView>
 #include <system_error>
 
 #include "catalog/catalog_book.h"
+#include "import/localise/gif_names.h"
 #include "ui/content/content_area.h"
 #include "ui/content/web_page_view.h"
 #include "ui/links/link_texts.h"
 #include "ui/links/page_link_editor.h"
 #include "ui/links/tree_link_catalog.h"
 #include "view/content_kind.h"
-#include "import/localise/gif_names.h"
 #include "view/page/page_picture.h"
 
 namespace qk::ui {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-QString tr8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-} // namespace
 
 PageCommands::PageCommands(ContentArea* area, Hooks hooks, QObject* parent)
     : QObject(parent), area_(area), hooks_(std::move(hooks)) {
@@ -161,8 +154,8 @@ bool PageCommands::N195Click() {
     }
     if (e != PictureEligibility::convert || !pageShown()) return false;
     const std::size_t index = book->tree.indexOf(node);
-    const fs::path picture = area_->dispatcher().settings().programTempFolder /
-                             view::pagePictureFileName(index);
+    const fs::path picture =
+        area_->dispatcher().settings().programTempFolder / view::pagePictureFileName(index);
     area_->pageView()->websavetopic(picture.string());
     std::error_code ec;
     if (!fs::is_regular_file(picture, ec)) return false;

@@ -16,14 +16,6 @@
 #include "view/page/page_builders.h"
 
 namespace qk::ui {
-namespace {
-
-QString tr8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-} // namespace
-
 PageLinkEditor::PageLinkEditor(QWidget* parent) : QDialog(parent) {
     setObjectName("Panel37");
     setWindowTitle(tr8(linktexts::kPageLinkButton));

@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "shell/gbk.h"
+#include "ui/app/gbk_text.h"
 #include "ui/links/link_texts.h"
 #include "ui/links/text_link_scan.h"
 
 namespace qk::ui {
 namespace {
 
-QString tr8(const char* s) {
-    return QString::fromUtf8(s);
-}
 QString fromGbkText(std::string_view gbkText) {
     return QString::fromStdString(gbk::toUtf8(gbkText));
 }

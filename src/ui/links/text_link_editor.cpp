@@ -13,19 +13,12 @@
 #include <QVBoxLayout>
 
 #include "shell/gbk.h"
+#include "ui/app/gbk_text.h"
 #include "ui/links/catalog_copy.h"
 #include "ui/links/link_texts.h"
 #include "view/links/link_resolver.h"
 
 namespace qk::ui {
-namespace {
-
-QString tr8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-} // namespace
-
 QString linkFileFilter() {
     const QStringList parts = tr8(linktexts::kFileFilter).split(QLatin1Char('|'));
     QStringList filters;

@@ -236,10 +236,10 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
 }
 
 QMenu* MainWindow::menuNamed(const QString& objectName, const QString& title) {
-    if (auto* menu = menuBar()->findChild<QMenu*>(objectName, Qt::FindDirectChildrenOnly))
-        return menu;
+    if (auto it = menus_.find(objectName); it != menus_.end() && it->second) return it->second;
     QMenu* menu = menuBar()->addMenu(title);
     menu->setObjectName(objectName);
+    menus_[objectName] = menu;
     return menu;
 }
 

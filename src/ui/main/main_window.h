@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "appearance/captions.h"
@@ -182,6 +183,7 @@ private:
     StatusPanels* status_ = nullptr;
     QLabel* versionPanel_ = nullptr;
     QShortcut* hotKey_ = nullptr;
+    std::map<QString, QPointer<QMenu>> menus_; // by object name
 
     // The areas; children of the window.
     BookArea* bookArea_ = nullptr;

@@ -11,14 +11,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "ui/app/gbk_text.h"
 #include "ui/text/text_tool_texts.h"
 
 namespace qk::ui {
 namespace {
-
-QString tr8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // Index of the line spacing choice for a value: the three fixed ones, else custom.
 int spacingIndex(double v) {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "shell/gbk.h"
+#include "ui/app/gbk_text.h"
 #include "ui/app/message_box.h"
 #include "ui/text/format_painter.h"
 #include "ui/text/text_tool_texts.h"
@@ -19,10 +20,6 @@
 
 namespace qk::ui {
 namespace {
-
-QString tr8(const char* s) {
-    return QString::fromUtf8(s);
-}
 
 // The hourglass for the length of a long command.
 class WaitCursor {

@@ -39,10 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString tr8(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 // The open book's catalog as the link editor's copy sees it; follows whatever book is open.
 class BookLinkCatalog : public QObject, public view::LinkCatalog {
 public:

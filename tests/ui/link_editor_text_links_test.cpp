@@ -137,17 +137,18 @@ TEST(LinkEditorTextLinks, CatalogLinkSurvivesTheFileAndIsFollowed) {
     ASSERT_TRUE(v.links->linkshow());
     qk::ui::TextLinkEditor* e = v.links->editor();
     ASSERT_TRUE(e->isVisible());
-    EXPECT_EQ(e->Edit5->text(), U("第二章")) << "without a record the target shows the text";
-    EXPECT_EQ(e->TreeView2->topLevelItemCount(), 1);
+    EXPECT_EQ(uitest::named<QLineEdit>(e, "Edit5")->text(), U("第二章"))
+        << "without a record the target shows the text";
+    EXPECT_EQ(uitest::named<QTreeWidget>(e, "TreeView2")->topLevelItemCount(), 1);
 
-    clickTreeItem(e->TreeView2, U("第二章"));
-    EXPECT_TRUE(e->RadioButton1->isChecked());
-    EXPECT_EQ(e->Edit5->text(), U("第二章"));
-    EXPECT_EQ(e->linkid->text().toStdString(), catalog.entries[2].id);
-    EXPECT_TRUE(e->Edit21->isEnabled());
-    EXPECT_FALSE(e->CheckBox10->isEnabled());
-    e->Edit21->setText(U("关键"));
-    QTest::mouseClick(e->ColorButton7, Qt::LeftButton);
+    clickTreeItem(uitest::named<QTreeWidget>(e, "TreeView2"), U("第二章"));
+    EXPECT_TRUE(uitest::named<QRadioButton>(e, "RadioButton1")->isChecked());
+    EXPECT_EQ(uitest::named<QLineEdit>(e, "Edit5")->text(), U("第二章"));
+    EXPECT_EQ(uitest::named<QLineEdit>(e, "linkid")->text().toStdString(), catalog.entries[2].id);
+    EXPECT_TRUE(uitest::named<QLineEdit>(e, "Edit21")->isEnabled());
+    EXPECT_FALSE(uitest::named<QCheckBox>(e, "CheckBox10")->isEnabled());
+    uitest::named<QLineEdit>(e, "Edit21")->setText(U("关键"));
+    QTest::mouseClick(uitest::named<QPushButton>(e, "ColorButton7"), Qt::LeftButton);
     EXPECT_FALSE(e->isVisible());
 
     for (int i = 1; i < 4; ++i) {
@@ -191,15 +192,15 @@ TEST(LinkEditorTextLinks, EditorReopensStoredLinkAndSharesRecords) {
     v.select(0, 3);
     ASSERT_TRUE(v.links->linkshow());
     qk::ui::TextLinkEditor* e = v.links->editor();
-    clickTreeItem(e->TreeView2, U("第一章"));
-    QTest::mouseClick(e->ColorButton7, Qt::LeftButton);
+    clickTreeItem(uitest::named<QTreeWidget>(e, "TreeView2"), U("第一章"));
+    QTest::mouseClick(uitest::named<QPushButton>(e, "ColorButton7"), Qt::LeftButton);
 
     // Linking the same text elsewhere rewrites the one record.
     v.select(4, 7);
     ASSERT_TRUE(v.links->linkshow());
-    clickTreeItem(e->TreeView2, U("第一章"));
-    e->Edit21->setText(U("新词"));
-    QTest::mouseClick(e->ColorButton7, Qt::LeftButton);
+    clickTreeItem(uitest::named<QTreeWidget>(e, "TreeView2"), U("第一章"));
+    uitest::named<QLineEdit>(e, "Edit21")->setText(U("新词"));
+    QTest::mouseClick(uitest::named<QPushButton>(e, "ColorButton7"), Qt::LeftButton);
     const auto records = qk::ui::linkTableOf(*v.edit.document()).records();
     ASSERT_EQ(records.size(), 1u) << "two links with one text share one record";
     EXPECT_EQ(records[0].target, catalog.entries[1].id + G(" ##新词"));
@@ -208,17 +209,17 @@ TEST(LinkEditorTextLinks, EditorReopensStoredLinkAndSharesRecords) {
     // The first link now shows the edited record, by the entry's name.
     v.select(0, 3);
     ASSERT_TRUE(v.links->linkshow());
-    EXPECT_TRUE(e->RadioButton1->isChecked());
-    EXPECT_EQ(e->Edit5->text(), U("第一章"));
-    EXPECT_EQ(e->Edit21->text(), U("新词"));
-    EXPECT_EQ(e->linkid->text().toStdString(), catalog.entries[1].id);
+    EXPECT_TRUE(uitest::named<QRadioButton>(e, "RadioButton1")->isChecked());
+    EXPECT_EQ(uitest::named<QLineEdit>(e, "Edit5")->text(), U("第一章"));
+    EXPECT_EQ(uitest::named<QLineEdit>(e, "Edit21")->text(), U("新词"));
+    EXPECT_EQ(uitest::named<QLineEdit>(e, "linkid")->text().toStdString(), catalog.entries[1].id);
     v.links->linkhide();
 
     // An empty target turns the text back into plain text.
     v.select(0, 3);
     ASSERT_TRUE(v.links->linkshow());
-    e->Edit5->clear();
-    QTest::mouseClick(e->ColorButton7, Qt::LeftButton);
+    uitest::named<QLineEdit>(e, "Edit5")->clear();
+    QTest::mouseClick(uitest::named<QPushButton>(e, "ColorButton7"), Qt::LeftButton);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(v.colour(i), 0u) << i;
         EXPECT_FALSE(v.charAt(i).fontUnderline()) << i;
@@ -233,12 +234,12 @@ TEST(LinkEditorTextLinks, WebAndFileLinks) {
     v.select(2, 4); // "网站", the end of its line
     ASSERT_TRUE(v.links->linkshow());
     qk::ui::TextLinkEditor* e = v.links->editor();
-    QTest::mouseClick(e->RadioButton2, Qt::LeftButton);
-    EXPECT_EQ(e->Edit5->text(), QStringLiteral("http://"));
-    EXPECT_FALSE(e->Edit21->isEnabled());
-    e->Edit5->setText(QStringLiteral("http://example.org/a"));
-    e->CheckBox3->setChecked(true);
-    QTest::mouseClick(e->ColorButton7, Qt::LeftButton);
+    QTest::mouseClick(uitest::named<QRadioButton>(e, "RadioButton2"), Qt::LeftButton);
+    EXPECT_EQ(uitest::named<QLineEdit>(e, "Edit5")->text(), QStringLiteral("http://"));
+    EXPECT_FALSE(uitest::named<QLineEdit>(e, "Edit21")->isEnabled());
+    uitest::named<QLineEdit>(e, "Edit5")->setText(QStringLiteral("http://example.org/a"));
+    uitest::named<QCheckBox>(e, "CheckBox3")->setChecked(true);
+    QTest::mouseClick(uitest::named<QPushButton>(e, "ColorButton7"), Qt::LeftButton);
     EXPECT_EQ(v.edit.document()->firstBlock().text(), U("访问网站 "))
         << "a link at the end of its line gets a plain space after it";
     EXPECT_EQ(v.colour(3), qk::view::kWebLinkColour);
@@ -250,24 +251,26 @@ TEST(LinkEditorTextLinks, WebAndFileLinks) {
     v.select(second + 2, second + 4);
     ASSERT_TRUE(v.links->linkshow());
     e->setFileChooser([](const QString&) { return QStringLiteral("/media/film.avi"); });
-    QTest::mouseClick(e->ColorButton9, Qt::LeftButton); // disabled unless a file link
-    EXPECT_TRUE(e->Edit5->text().isEmpty() || e->Edit5->text() == U("影片"));
-    QTest::mouseClick(e->RadioButton3, Qt::LeftButton);
-    ASSERT_TRUE(e->ColorButton9->isEnabled());
-    QTest::mouseClick(e->ColorButton9, Qt::LeftButton);
-    EXPECT_EQ(e->Edit5->text(), QStringLiteral("/media/film.avi"));
+    QTest::mouseClick(uitest::named<QPushButton>(e, "ColorButton9"),
+                      Qt::LeftButton); // disabled unless a file link
+    EXPECT_TRUE(uitest::named<QLineEdit>(e, "Edit5")->text().isEmpty() ||
+                uitest::named<QLineEdit>(e, "Edit5")->text() == U("影片"));
+    QTest::mouseClick(uitest::named<QRadioButton>(e, "RadioButton3"), Qt::LeftButton);
+    ASSERT_TRUE(uitest::named<QPushButton>(e, "ColorButton9")->isEnabled());
+    QTest::mouseClick(uitest::named<QPushButton>(e, "ColorButton9"), Qt::LeftButton);
+    EXPECT_EQ(uitest::named<QLineEdit>(e, "Edit5")->text(), QStringLiteral("/media/film.avi"));
     EXPECT_EQ(e->lastFile(), QStringLiteral("/media/film.avi"));
-    ASSERT_TRUE(e->CheckBox10->isEnabled());
-    e->CheckBox10->setChecked(true);
-    QTest::mouseClick(e->ColorButton7, Qt::LeftButton);
+    ASSERT_TRUE(uitest::named<QCheckBox>(e, "CheckBox10")->isEnabled());
+    uitest::named<QCheckBox>(e, "CheckBox10")->setChecked(true);
+    QTest::mouseClick(uitest::named<QPushButton>(e, "ColorButton7"), Qt::LeftButton);
     EXPECT_EQ(qk::ui::linkTableOf(*v.edit.document()).target(G("影片")),
               std::optional<std::string>("/media/film.avi##3"));
 
     // Reopening a file link shows the file without the "##3".
     v.select(second + 2, second + 4);
     ASSERT_TRUE(v.links->linkshow());
-    EXPECT_TRUE(e->RadioButton3->isChecked());
-    EXPECT_EQ(e->Edit5->text(), QStringLiteral("/media/film.avi"));
+    EXPECT_TRUE(uitest::named<QRadioButton>(e, "RadioButton3")->isChecked());
+    EXPECT_EQ(uitest::named<QLineEdit>(e, "Edit5")->text(), QStringLiteral("/media/film.avi"));
     v.links->linkhide();
 
     // Web and file links are reported; the resolver is not asked.
@@ -303,12 +306,12 @@ TEST(LinkEditorTextLinks, RefusedTargetsAndReadOnly) {
     v.select(0, 3);
     ASSERT_TRUE(v.links->linkshow());
     qk::ui::TextLinkEditor* e = v.links->editor();
-    QTest::mouseClick(e->RadioButton2, Qt::LeftButton);
-    e->Edit5->setText(QString(1000, QLatin1Char('x')));
+    QTest::mouseClick(uitest::named<QRadioButton>(e, "RadioButton2"), Qt::LeftButton);
+    uitest::named<QLineEdit>(e, "Edit5")->setText(QString(1000, QLatin1Char('x')));
     QString failure;
     QObject::connect(v.links.get(), &TextLinkController::failed,
                      [&](const QString& m) { failure = m; });
-    QTest::mouseClick(e->ColorButton7, Qt::LeftButton);
+    QTest::mouseClick(uitest::named<QPushButton>(e, "ColorButton7"), Qt::LeftButton);
     EXPECT_FALSE(failure.isEmpty()) << "a target of 1,000 characters does not fit the table";
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(v.colour(1), 0u) << "nothing is coloured when the record is refused";
@@ -372,8 +375,8 @@ TEST(LinkEditorTextLinks, EditorLooksRight) {
     v.select(1, 4);
     ASSERT_TRUE(v.links->linkshow());
     qk::ui::TextLinkEditor* e = v.links->editor();
-    clickTreeItem(e->TreeView2, U("第二章"));
-    e->Edit21->setText(U("关键"));
+    clickTreeItem(uitest::named<QTreeWidget>(e, "TreeView2"), U("第二章"));
+    uitest::named<QLineEdit>(e, "Edit21")->setText(U("关键"));
     const QImage shot = e->grab().toImage();
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(shot.width(), 300);

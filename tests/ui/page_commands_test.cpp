@@ -75,20 +75,20 @@ TEST(PageCommands, PageLinkEditorInsertsEntryAndSpecialLinks) {
     qk::ui::PageLinkEditor* e = rig.commands->pageLinkEditor();
     ASSERT_TRUE(e->isVisible());
     EXPECT_EQ(e->objectName(), QStringLiteral("Panel37"));
-    EXPECT_EQ(e->TreeView3->topLevelItemCount(), 2);
-    ASSERT_EQ(e->ComboBox1->count(), 7);
-    EXPECT_EQ(e->ComboBox1->itemText(6), U("插入E书评论"));
+    EXPECT_EQ(uitest::named<QTreeWidget>(e, "TreeView3")->topLevelItemCount(), 2);
+    ASSERT_EQ(uitest::named<QComboBox>(e, "ComboBox1")->count(), 7);
+    EXPECT_EQ(uitest::named<QComboBox>(e, "ComboBox1")->itemText(6), U("插入E书评论"));
 
     // No entry chosen yet.
-    QTest::mouseClick(e->Button39, Qt::LeftButton);
+    QTest::mouseClick(uitest::named<QPushButton>(e, "Button39"), Qt::LeftButton);
     ASSERT_EQ(rig.messages.size(), 1u);
     EXPECT_EQ(rig.messages[0], U("请选择目录!"));
 
-    clickTreeItem(e->TreeView3, U("第二章"));
-    EXPECT_EQ(e->Edit25->text(), U("第二章"));
+    clickTreeItem(uitest::named<QTreeWidget>(e, "TreeView3"), U("第二章"));
+    EXPECT_EQ(uitest::named<QLineEdit>(e, "Edit25")->text(), U("第二章"));
     EXPECT_EQ(e->chosenId().toStdString(), targetId);
-    e->Edit26->setText(U("关键"));
-    QTest::mouseClick(e->Button39, Qt::LeftButton);
+    uitest::named<QLineEdit>(e, "Edit26")->setText(U("关键"));
+    QTest::mouseClick(uitest::named<QPushButton>(e, "Button39"), Qt::LeftButton);
     const QString wanted =
         QStringLiteral("http://ml-") + QString::fromStdString(targetId) + U("/gjz关键");
     ASSERT_TRUE(uitest::waitUntil(
@@ -107,8 +107,8 @@ TEST(PageCommands, PageLinkEditorInsertsEntryAndSpecialLinks) {
           QStringLiteral("(function(){var p=document.getElementById('p');var r="
                          "document.createRange();r.selectNodeContents(p);r.collapse(false);"
                          "var s=window.getSelection();s.removeAllRanges();s.addRange(r);})()"));
-    e->ComboBox1->setCurrentIndex(2); // "插入下一页"
-    QTest::mouseClick(e->Button56, Qt::LeftButton);
+    uitest::named<QComboBox>(e, "ComboBox1")->setCurrentIndex(2); // "插入下一页"
+    QTest::mouseClick(uitest::named<QPushButton>(e, "Button56"), Qt::LeftButton);
     ASSERT_TRUE(uitest::waitUntil(
         [&] {
             return runJs(web, QStringLiteral("document.querySelectorAll('#p a').length")).toInt() ==
@@ -119,9 +119,9 @@ TEST(PageCommands, PageLinkEditorInsertsEntryAndSpecialLinks) {
         runJs(web, QStringLiteral("document.querySelectorAll('#p a')[1].getAttribute('href')"))
             .toString(),
         U("http://ml-下一页"));
-    e->linkstr->setText(U("<见\"前文\">"));
-    e->Edit26->clear();
-    QTest::mouseClick(e->Button39, Qt::LeftButton);
+    uitest::named<QLineEdit>(e, "linkstr")->setText(U("<见\"前文\">"));
+    uitest::named<QLineEdit>(e, "Edit26")->clear();
+    QTest::mouseClick(uitest::named<QPushButton>(e, "Button39"), Qt::LeftButton);
     ASSERT_TRUE(uitest::waitUntil(
         [&] {
             return runJs(web, QStringLiteral("document.querySelectorAll('#p a').length")).toInt() ==

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "temp_env.h"
@@ -42,5 +44,12 @@ QProcessEnvironment processEnvironment(const qktest::TempEnv& env);
 
 // Runs the event loop until `done` returns true or `timeoutMs` passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
+
+// A control of `parent` by its form name (the name the language file uses).
+template <class T> T* named(const QObject* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found) throw std::runtime_error(std::string("no control ") + name);
+    return found;
+}
 
 } // namespace uitest

@@ -21,31 +21,31 @@ PageLinkEditor::PageLinkEditor(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr8(linktexts::kPageLinkButton));
     auto* layout = new QVBoxLayout(this);
 
-    TreeView3 = new QTreeWidget(this);
-    TreeView3->setObjectName("TreeView3");
-    TreeView3->setHeaderHidden(true);
-    TreeView3->setMinimumHeight(200);
-    layout->addWidget(TreeView3, 1);
+    catalogTree_ = new QTreeWidget(this);
+    catalogTree_->setObjectName("TreeView3");
+    catalogTree_->setHeaderHidden(true);
+    catalogTree_->setMinimumHeight(200);
+    layout->addWidget(catalogTree_, 1);
 
     auto* fields = new QFormLayout;
-    Edit25 = new QLineEdit(this);
-    Edit25->setObjectName("Edit25");
-    Edit25->setReadOnly(true);
-    Edit26 = new QLineEdit(this);
-    Edit26->setObjectName("Edit26");
-    linkstr = new QLineEdit(this);
-    linkstr->setObjectName("linkstr");
-    fields->addRow(tr8(linktexts::kPageLinkEntry), Edit25);
-    fields->addRow(tr8(linktexts::kPageLinkKeyword), Edit26);
-    fields->addRow(tr8(linktexts::kPageLinkText), linkstr);
+    entryName_ = new QLineEdit(this);
+    entryName_->setObjectName("Edit25");
+    entryName_->setReadOnly(true);
+    keyword_ = new QLineEdit(this);
+    keyword_->setObjectName("Edit26");
+    linkText_ = new QLineEdit(this);
+    linkText_->setObjectName("linkstr");
+    fields->addRow(tr8(linktexts::kPageLinkEntry), entryName_);
+    fields->addRow(tr8(linktexts::kPageLinkKeyword), keyword_);
+    fields->addRow(tr8(linktexts::kPageLinkText), linkText_);
     layout->addLayout(fields);
 
-    Button39 = new QPushButton(tr8(linktexts::kOk), this);
-    Button39->setObjectName("Button39");
-    Button39->setDefault(true);
+    insertLink_ = new QPushButton(tr8(linktexts::kOk), this);
+    insertLink_->setObjectName("Button39");
+    insertLink_->setDefault(true);
     auto* ok = new QHBoxLayout;
     ok->addStretch();
-    ok->addWidget(Button39);
+    ok->addWidget(insertLink_);
     layout->addLayout(ok);
 
     // The special links are a second way in, apart from the entry link above.
@@ -54,22 +54,22 @@ PageLinkEditor::PageLinkEditor(QWidget* parent) : QDialog(parent) {
     line->setFrameShadow(QFrame::Sunken);
     layout->addWidget(line);
     auto* special = new QHBoxLayout;
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
+    specialLinks_ = new QComboBox(this);
+    specialLinks_->setObjectName("ComboBox1");
     for (const char* choice : linktexts::kSpecialLinks)
-        ComboBox1->addItem(tr8(choice));
-    Button56 = new QPushButton(tr8(linktexts::kInsert), this);
-    Button56->setObjectName("Button56");
-    special->addWidget(ComboBox1, 1);
-    special->addWidget(Button56);
+        specialLinks_->addItem(tr8(choice));
+    insertSpecial_ = new QPushButton(tr8(linktexts::kInsert), this);
+    insertSpecial_->setObjectName("Button56");
+    special->addWidget(specialLinks_, 1);
+    special->addWidget(insertSpecial_);
     layout->addLayout(special);
 
-    connect(TreeView3, &QTreeWidget::itemClicked, this, &PageLinkEditor::TreeView3Click);
-    connect(Button39, &QPushButton::clicked, this, [this] {
+    connect(catalogTree_, &QTreeWidget::itemClicked, this, &PageLinkEditor::TreeView3Click);
+    connect(insertLink_, &QPushButton::clicked, this, [this] {
         const std::string html = Button39Click();
         if (!html.empty()) emit insertRequested(html);
     });
-    connect(Button56, &QPushButton::clicked, this, [this] {
+    connect(insertSpecial_, &QPushButton::clicked, this, [this] {
         const std::string html = Button56Click();
         if (!html.empty()) emit insertRequested(html);
     });
@@ -77,15 +77,15 @@ PageLinkEditor::PageLinkEditor(QWidget* parent) : QDialog(parent) {
 }
 
 void PageLinkEditor::setCatalog(const view::LinkCatalog* catalog) {
-    fillCatalogCopy(TreeView3, catalog);
+    fillCatalogCopy(catalogTree_, catalog);
     chosenId_.clear();
-    Edit25->clear();
+    entryName_->clear();
 }
 
 void PageLinkEditor::TreeView3Click(QTreeWidgetItem* item) {
     if (!item) return;
     chosenId_ = item->data(0, kCatalogCopyIdRole).toString();
-    Edit25->setText(item->text(0));
+    entryName_->setText(item->text(0));
 }
 
 std::string PageLinkEditor::Button39Click() {
@@ -93,12 +93,13 @@ std::string PageLinkEditor::Button39Click() {
         emit failed(tr8(linktexts::kChooseEntry));
         return {};
     }
-    const QString text = linkstr->text().trimmed().isEmpty() ? Edit25->text() : linkstr->text();
-    return view::entryPageLink(toGbk(chosenId_), toGbk(Edit26->text()), toGbk(text));
+    const QString text =
+        linkText_->text().trimmed().isEmpty() ? entryName_->text() : linkText_->text();
+    return view::entryPageLink(toGbk(chosenId_), toGbk(keyword_->text()), toGbk(text));
 }
 
 std::string PageLinkEditor::Button56Click() {
-    return view::specialPageLink(toGbk(ComboBox1->currentText()));
+    return view::specialPageLink(toGbk(specialLinks_->currentText()));
 }
 
 } // namespace qk::ui

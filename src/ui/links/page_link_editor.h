@@ -35,19 +35,18 @@ public:
     // `Button56Click`: the special link chosen in `ComboBox1` (GBK markup).
     std::string Button56Click();
 
-    QTreeWidget* TreeView3 = nullptr;
-    QLineEdit* Edit25 = nullptr;
-    QLineEdit* Edit26 = nullptr;
-    QLineEdit* linkstr = nullptr;
-    QPushButton* Button39 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* Button56 = nullptr;
-
 signals:
     void insertRequested(const std::string& gbkHtml);
     void failed(const QString& message);
 
 private:
+    QTreeWidget* catalogTree_ = nullptr;
+    QLineEdit* entryName_ = nullptr;
+    QLineEdit* keyword_ = nullptr;
+    QLineEdit* linkText_ = nullptr;
+    QPushButton* insertLink_ = nullptr;
+    QComboBox* specialLinks_ = nullptr;
+    QPushButton* insertSpecial_ = nullptr;
     void TreeView3Click(QTreeWidgetItem* item);
     QString chosenId_;
 };

@@ -42,130 +42,130 @@ TextLinkEditor::TextLinkEditor(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
 
     auto* kinds = new QHBoxLayout;
-    RadioButton1 = new QRadioButton(tr8(linktexts::kCatalogLink), this);
-    RadioButton2 = new QRadioButton(tr8(linktexts::kWebLink), this);
-    RadioButton3 = new QRadioButton(tr8(linktexts::kFileLink), this);
-    RadioButton1->setObjectName("RadioButton1");
-    RadioButton2->setObjectName("RadioButton2");
-    RadioButton3->setObjectName("RadioButton3");
-    RadioButton1->setChecked(true);
-    kinds->addWidget(RadioButton1);
-    kinds->addWidget(RadioButton2);
-    kinds->addWidget(RadioButton3);
+    catalogKind_ = new QRadioButton(tr8(linktexts::kCatalogLink), this);
+    webKind_ = new QRadioButton(tr8(linktexts::kWebLink), this);
+    fileKind_ = new QRadioButton(tr8(linktexts::kFileLink), this);
+    catalogKind_->setObjectName("RadioButton1");
+    webKind_->setObjectName("RadioButton2");
+    fileKind_->setObjectName("RadioButton3");
+    catalogKind_->setChecked(true);
+    kinds->addWidget(catalogKind_);
+    kinds->addWidget(webKind_);
+    kinds->addWidget(fileKind_);
     layout->addLayout(kinds);
 
-    TreeView2 = new QTreeWidget(this);
-    TreeView2->setObjectName("TreeView2");
-    TreeView2->setHeaderHidden(true);
-    TreeView2->setMinimumHeight(180);
-    layout->addWidget(TreeView2, 1);
+    catalogTree_ = new QTreeWidget(this);
+    catalogTree_->setObjectName("TreeView2");
+    catalogTree_->setHeaderHidden(true);
+    catalogTree_->setMinimumHeight(180);
+    layout->addWidget(catalogTree_, 1);
 
     auto* fields = new QFormLayout;
-    Edit5 = new QLineEdit(this);
-    Edit5->setObjectName("Edit5");
-    Edit21 = new QLineEdit(this);
-    Edit21->setObjectName("Edit21");
-    linkid = new QLineEdit(this);
-    linkid->setObjectName("linkid");
-    linkid->hide();
-    ColorButton9 = new QPushButton(tr8(linktexts::kBrowse), this);
-    ColorButton9->setObjectName("ColorButton9");
+    target_ = new QLineEdit(this);
+    target_->setObjectName("Edit5");
+    highlight_ = new QLineEdit(this);
+    highlight_->setObjectName("Edit21");
+    entryId_ = new QLineEdit(this);
+    entryId_->setObjectName("linkid");
+    entryId_->hide();
+    browse_ = new QPushButton(tr8(linktexts::kBrowse), this);
+    browse_->setObjectName("ColorButton9");
     auto* targetRow = new QHBoxLayout;
-    targetRow->addWidget(Edit5, 1);
-    targetRow->addWidget(ColorButton9);
+    targetRow->addWidget(target_, 1);
+    targetRow->addWidget(browse_);
     fields->addRow(QStringLiteral("→"), targetRow);
-    fields->addRow(QStringLiteral("##"), Edit21);
+    fields->addRow(QStringLiteral("##"), highlight_);
     layout->addLayout(fields);
 
-    CheckBox10 = new QCheckBox(tr8(linktexts::kEmbedMedia), this);
-    CheckBox10->setObjectName("CheckBox10");
-    CheckBox3 = new QCheckBox(tr8(linktexts::kNoUnderline), this);
-    CheckBox3->setObjectName("CheckBox3");
-    layout->addWidget(CheckBox10);
-    layout->addWidget(CheckBox3);
-    ColorButton7 = new QPushButton(tr8(linktexts::kOk), this);
-    ColorButton7->setObjectName("ColorButton7");
-    ColorButton7->setDefault(true);
+    embedMedia_ = new QCheckBox(tr8(linktexts::kEmbedMedia), this);
+    embedMedia_->setObjectName("CheckBox10");
+    noUnderline_ = new QCheckBox(tr8(linktexts::kNoUnderline), this);
+    noUnderline_->setObjectName("CheckBox3");
+    layout->addWidget(embedMedia_);
+    layout->addWidget(noUnderline_);
+    store_ = new QPushButton(tr8(linktexts::kOk), this);
+    store_->setObjectName("ColorButton7");
+    store_->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ColorButton7);
+    buttons->addWidget(store_);
     layout->addLayout(buttons);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, &TextLinkEditor::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TextLinkEditor::RadioButton2Click);
-    connect(RadioButton3, &QRadioButton::clicked, this, &TextLinkEditor::updateEnabled);
-    connect(TreeView2, &QTreeWidget::itemClicked, this, &TextLinkEditor::TreeView2Click);
-    connect(ColorButton9, &QPushButton::clicked, this, &TextLinkEditor::ColorButton9Click);
-    connect(ColorButton7, &QPushButton::clicked, this, [this] { emit storeRequested(choice()); });
+    connect(catalogKind_, &QRadioButton::clicked, this, &TextLinkEditor::RadioButton1Click);
+    connect(webKind_, &QRadioButton::clicked, this, &TextLinkEditor::RadioButton2Click);
+    connect(fileKind_, &QRadioButton::clicked, this, &TextLinkEditor::updateEnabled);
+    connect(catalogTree_, &QTreeWidget::itemClicked, this, &TextLinkEditor::TreeView2Click);
+    connect(browse_, &QPushButton::clicked, this, &TextLinkEditor::ColorButton9Click);
+    connect(store_, &QPushButton::clicked, this, [this] { emit storeRequested(choice()); });
     resize(420, 420);
     updateEnabled();
 }
 
 void TextLinkEditor::setCatalog(const view::LinkCatalog* catalog) {
-    fillCatalogCopy(TreeView2, catalog);
+    fillCatalogCopy(catalogTree_, catalog);
 }
 
 void TextLinkEditor::showLink(view::LinkKind kind, const QString& target, const QString& highlight,
                               const QString& entryId) {
     switch (kind) {
     case view::LinkKind::Web:
-        RadioButton2->setChecked(true);
+        webKind_->setChecked(true);
         break;
     case view::LinkKind::File:
-        RadioButton3->setChecked(true);
+        fileKind_->setChecked(true);
         break;
     case view::LinkKind::Catalog:
-        RadioButton1->setChecked(true);
+        catalogKind_->setChecked(true);
         break;
     default:
         break;
     }
-    Edit5->setText(target);
-    Edit21->setText(highlight);
-    linkid->setText(entryId);
-    CheckBox10->setChecked(false);
+    target_->setText(target);
+    highlight_->setText(highlight);
+    entryId_->setText(entryId);
+    embedMedia_->setChecked(false);
     updateEnabled();
 }
 
 view::LinkKind TextLinkEditor::kind() const {
-    if (RadioButton2->isChecked()) return view::LinkKind::Web;
-    if (RadioButton3->isChecked()) return view::LinkKind::File;
+    if (webKind_->isChecked()) return view::LinkKind::Web;
+    if (fileKind_->isChecked()) return view::LinkKind::File;
     return view::LinkKind::Catalog;
 }
 
 TextLinkChoice TextLinkEditor::choice() const {
     TextLinkChoice c;
     c.kind = kind();
-    c.target = Edit5->text();
-    c.entryId = linkid->text();
-    c.highlight = Edit21->text();
-    c.embedMedia = CheckBox10->isChecked();
-    c.noUnderline = CheckBox3->isChecked();
+    c.target = target_->text();
+    c.entryId = entryId_->text();
+    c.highlight = highlight_->text();
+    c.embedMedia = embedMedia_->isChecked();
+    c.noUnderline = noUnderline_->isChecked();
     return c;
 }
 
 void TextLinkEditor::updateEnabled() {
-    const bool file = RadioButton3->isChecked();
-    CheckBox10->setEnabled(file);
-    ColorButton9->setEnabled(file);
-    Edit21->setEnabled(RadioButton1->isChecked());
+    const bool file = fileKind_->isChecked();
+    embedMedia_->setEnabled(file);
+    browse_->setEnabled(file);
+    highlight_->setEnabled(catalogKind_->isChecked());
 }
 
 void TextLinkEditor::RadioButton1Click() {
-    Edit5->clear();
+    target_->clear();
     updateEnabled();
 }
 
 void TextLinkEditor::RadioButton2Click() {
-    Edit5->setText(QStringLiteral("http://"));
+    target_->setText(QStringLiteral("http://"));
     updateEnabled();
 }
 
 void TextLinkEditor::TreeView2Click(QTreeWidgetItem* item) {
     if (!item) return;
-    RadioButton1->setChecked(true);
-    Edit5->setText(item->text(0));
-    linkid->setText(item->data(0, kCatalogCopyIdRole).toString());
+    catalogKind_->setChecked(true);
+    target_->setText(item->text(0));
+    entryId_->setText(item->data(0, kCatalogCopyIdRole).toString());
     updateEnabled();
 }
 
@@ -176,8 +176,8 @@ void TextLinkEditor::ColorButton9Click() {
                                                 linkFileFilter());
     if (path.isEmpty()) return;
     lastFile_ = path;
-    Edit5->setText(path);
-    RadioButton3->setChecked(true);
+    target_->setText(path);
+    fileKind_->setChecked(true);
     updateEnabled();
 }
 

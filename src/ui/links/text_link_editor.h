@@ -51,22 +51,21 @@ public:
     // The file dialog; tests replace it.
     void setFileChooser(std::function<QString(const QString& start)> f) { chooser_ = std::move(f); }
 
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QRadioButton* RadioButton3 = nullptr;
-    QTreeWidget* TreeView2 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QLineEdit* Edit21 = nullptr;
-    QLineEdit* linkid = nullptr;
-    QCheckBox* CheckBox10 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QPushButton* ColorButton9 = nullptr;
-    QPushButton* ColorButton7 = nullptr;
-
 signals:
     void storeRequested(const qk::ui::TextLinkChoice& c);
 
 private:
+    QRadioButton* catalogKind_ = nullptr;
+    QRadioButton* webKind_ = nullptr;
+    QRadioButton* fileKind_ = nullptr;
+    QTreeWidget* catalogTree_ = nullptr;
+    QLineEdit* target_ = nullptr;
+    QLineEdit* highlight_ = nullptr;
+    QLineEdit* entryId_ = nullptr;
+    QCheckBox* embedMedia_ = nullptr;
+    QCheckBox* noUnderline_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    QPushButton* store_ = nullptr;
     void updateEnabled();
     void RadioButton1Click();
     void RadioButton2Click();

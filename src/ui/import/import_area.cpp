@@ -33,23 +33,11 @@ constexpr std::size_t kPageNameFromFileOffset = 739;
 ImportArea::ImportArea(WindowParts parts) : QObject(parts.window), parts_(std::move(parts)) {
     progress_ = new ImportProgressPanel(parts_.window);
     BookSession* session = parts_.session;
-    ContentArea* content = parts_.content;
     ImportPanel::Hooks hooks;
-    hooks.book = [this, content]() -> catalog::CatalogBook* {
-        if (!authoring()) return nullptr;
-        // The shown entry's edits go into its data file before the catalog grows.
-        content->flush();
-        if (content->isModified() && !content->savedata()) return nullptr;
-        return parts_.session->book();
-    };
+    hooks.book = [this] { return bookForEditing(parts_); };
     hooks.currentEntry = [this] { return parts_.catalog->commands()->currentNode(); };
     hooks.settings = [this, session] {
-        import::ImportSettings s;
-        s.workingFolder = session->folder();
-        s.tempWork = parts_.folders->tempWork;
-        s.tempData = parts_.folders->tempData;
-        s.importLog = import::importLogFile(parts_.folders->home);
-        s.add.creator = parts_.state->userName;
+        import::ImportSettings s = importSettingsOf(parts_);
         // "43.导入的网页取文件名为目录名": on unless the book's record says otherwise.
         const fs::path record = displaySettingsFile(session->folder());
         std::error_code ec;
@@ -89,18 +77,12 @@ ImportArea::ImportArea(WindowParts parts) : QObject(parts.window), parts_(std::m
     update();
 }
 
-bool ImportArea::authoring() const {
-    const MainState& state = *parts_.state;
-    return parts_.session->isLocal() && parts_.session->book() && !state.readerMode &&
-           !state.viewerOnly;
-}
-
 void ImportArea::update() {
-    action_->setEnabled(authoring());
+    action_->setEnabled(authoring(parts_));
 }
 
 void ImportArea::showPanel() {
-    if (!authoring() || panel_->running()) return;
+    if (!authoring(parts_) || panel_->running()) return;
     const QRect work = parts_.workArea->geometry();
     panel_->adjustSize();
     panel_->move(work.center() - QPoint(panel_->width() / 2, panel_->height() / 2));

@@ -34,7 +34,6 @@ signals:
     void finished();
 
 private:
-    bool authoring() const;
     void afterImport(const import::ImportOutcome& outcome);
 
     WindowParts parts_;

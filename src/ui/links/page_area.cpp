@@ -21,23 +21,9 @@ PageArea::PageArea(WindowParts parts, TextLinkController* textLinks,
     : QObject(parts.window), parts_(std::move(parts)) {
     ContentArea* content = parts_.content;
     PageCommands::Hooks h;
-    h.book = [this, content]() -> catalog::CatalogBook* {
-        if (!authoring()) return nullptr;
-        // The shown entry's edits go into its data file before the catalog changes.
-        content->flush();
-        if (content->isModified() && !content->savedata()) return nullptr;
-        return parts_.session->book();
-    };
+    h.book = [this] { return bookForEditing(parts_); };
     h.currentEntry = [this] { return parts_.catalog->commands()->currentNode(); };
-    h.importSettings = [this] {
-        import::ImportSettings s;
-        s.workingFolder = parts_.session->folder();
-        s.tempWork = parts_.folders->tempWork;
-        s.tempData = parts_.folders->tempData;
-        s.importLog = import::importLogFile(parts_.folders->home);
-        s.add.creator = parts_.state->userName;
-        return s;
-    };
+    h.importSettings = [this] { return importSettingsOf(parts_); };
     h.saveCatalog = std::move(saveCatalog);
     h.showEntry = [content](int index) { content->showEntry(index); };
     h.message = [this](const QString& text) { parts_.notices->mymessage(text); };
@@ -61,16 +47,10 @@ PageArea::PageArea(WindowParts parts, TextLinkController* textLinks,
             menu->addAction(commands_->action(QString::fromLatin1(name)));
     }
     connect(menu, &QMenu::aboutToShow, this, [this] {
-        const bool author = authoring();
+        const bool author = authoring(parts_);
         for (const char* name : {"ColorButton5", "N166", "N187", "N186", "N195", "N36"})
             commands_->action(QString::fromLatin1(name))->setEnabled(author);
     });
-}
-
-bool PageArea::authoring() const {
-    const MainState& state = *parts_.state;
-    return parts_.session->isLocal() && parts_.session->book() && !state.readerMode &&
-           !state.viewerOnly;
 }
 
 } // namespace qk::ui

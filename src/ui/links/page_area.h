@@ -21,8 +21,6 @@ public:
     PageCommands* commands() const { return commands_; }
 
 private:
-    bool authoring() const;
-
     WindowParts parts_;
     PageCommands* commands_ = nullptr;
 };

@@ -5,6 +5,12 @@
 
 #include "shell/folders.h"
 
+namespace qk::catalog {
+struct CatalogBook;
+}
+namespace qk::import {
+struct ImportSettings;
+}
 class QMainWindow;
 class QMenu;
 class QWidget;
@@ -34,5 +40,14 @@ struct WindowParts {
     // The menu bar's menu with this object name, made with the title when it is not there.
     std::function<QMenu*(const QString& objectName, const QString& title)> menu;
 };
+
+// The author may change the open book: a local book, outside reader and browse-only mode.
+bool authoring(const WindowParts& parts);
+// The open book for an author's change, the shown entry's edits stored into its data file
+// first (while indexes still name the right entries); nullptr when there is none or the edits
+// could not be stored.
+catalog::CatalogBook* bookForEditing(const WindowParts& parts);
+// What an import into the open book needs: its folders and the creator.
+import::ImportSettings importSettingsOf(const WindowParts& parts);
 
 } // namespace qk::ui

@@ -3,8 +3,11 @@
 #include <system_error>
 
 #include "catalog/editing/catalog_images.h"
+#include "shell/display_settings.h"
+#include "shell/file_util.h"
 #include "shell/ini_file.h"
 #include "shell/settings_files.h"
+#include "shell/start_settings.h"
 
 namespace qk::catalog {
 
@@ -85,6 +88,28 @@ Status BookFolder::load(CatalogBook& book) const {
                                                : r.message);
     deriveAllImages(book.tree);
     deriveAllImages(book.recycleBin);
+    return {};
+}
+
+Status BookFolder::create(const pack::Keys& keys, double now) const {
+    if (hasCatalog()) return Status::error(folder_.string() + " already holds a book");
+    if (!fileutil::ensureDir(folder_)) return Status::error("cannot create " + folder_.string());
+    CatalogBook book;
+    book.keys = keys;
+    book.catalogTime = now;
+    book.markChanged();
+    return savemldata(book, location(), 0);
+}
+
+Status BookFolder::createSettings(double now) const {
+    std::error_code ec;
+    if (!fs::exists(displaySettingsFile(folder_), ec))
+        if (Status st = savesoftinis(readsoftinis(displaySettingsFile(folder_)), folder_); !st)
+            return st;
+    if (!fs::exists(startSettingsFile(folder_), ec)) {
+        StartSettings start = newBookStartSettings(now);
+        if (Status st = savefilestart1(start, {}, folder_); !st) return st;
+    }
     return {};
 }
 

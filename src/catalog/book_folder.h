@@ -52,6 +52,13 @@ public:
     // The same into an empty `book`, with the keys it holds; the error says why (UTF-8).
     Status load(CatalogBook& book) const;
 
+    // A new book here: the folder and an empty catalog packed with `keys`. Refused when the
+    // folder already holds a catalog.
+    Status create(const pack::Keys& keys, double now) const;
+    // The book's settings records where they are missing: "db/upset/booksoftinis" with the
+    // defaults, "db/upset/bookstart1" with a new GUID.
+    Status createSettings(double now) const;
+
     // `savemldata` when the catalog is marked changed (nothing to do otherwise).
     static Status save(CatalogBook& book, const CatalogLocation& where);
 

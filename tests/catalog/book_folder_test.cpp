@@ -75,3 +75,17 @@ TEST(BookFolder, SavedCatalogOpensUnderItsNumberWithTheStoredKeys) {
     // Other keys do not unpack it.
     EXPECT_FALSE(book.open(qk::pack::kDefaultBookKeys).ok());
 }
+
+TEST(BookFolder, ANewBookHasAnEmptyCatalogAndItsSettingsRecords) {
+    qktest::TempDir dir;
+    const BookFolder book(dir.path() / "new" / "book");
+    ASSERT_TRUE(book.create({3, 4}, 46000.5).ok());
+    ASSERT_TRUE(book.createSettings(46000.5).ok());
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "new" / "book" / "db" / "upset" / "booksoftinis"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "new" / "book" / "db" / "upset" / "bookstart1"));
+    const OpenedBook opened = book.open({3, 4});
+    ASSERT_TRUE(opened.ok()) << opened.message;
+    EXPECT_TRUE(opened.book->tree.empty());
+    // A book is never created over another.
+    EXPECT_FALSE(book.create({3, 4}, 46001).ok());
+}

@@ -16,6 +16,7 @@
 #include "ui/app/qkbook_app.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/catalog/catalog_model.h"
+#include "ui/content/content_area.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/main/main_window.h"
 #include "ui_test_support.h"
@@ -84,6 +85,36 @@ TEST(CatalogBookOpen, BookOptionOpensEditsAndSavesAtClose) {
     const qk::catalog::OpenedBook again = qk::catalog::BookFolder(folder).open();
     ASSERT_TRUE(again.ok()) << again.message;
     EXPECT_EQ(names(again.book->tree), "一;三;二;");
+}
+
+// A folder without a book: the first new entry starts the book there, with its settings records,
+// and the entry is in the saved catalog.
+TEST(CatalogBookOpen, FirstNewEntryStartsTheBook) {
+    qktest::TempEnv env;
+    const fs::path folder = env.root() / "books" / "fresh";
+    qk::ui::QkbookApp::Options options;
+    options.programFile = fs::path(uitest::programPath().toStdString());
+    options.bookFolder = QString::fromStdString(folder.string());
+    qk::ui::QkbookApp app(options);
+    QSignalSpy finished(&app, &qk::ui::QkbookApp::finished);
+    ASSERT_EQ(app.start(), qk::ui::QkbookApp::Start::Running);
+    qk::ui::MainWindow* main = app.mainWindow();
+    EXPECT_EQ(main->book(), nullptr);
+
+    qk::ui::CatalogCommands* commands = main->catalogPane()->commands();
+    commands->action(QStringLiteral("N14"))->trigger(); // "新建目录"
+    ASSERT_NE(main->book(), nullptr);
+    EXPECT_EQ(main->book()->tree.size(), 1u);
+    EXPECT_EQ(main->contentArea()->currentIndex(), 0);
+    EXPECT_TRUE(fs::is_regular_file(folder / "db" / "upset" / "booksoftinis"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "db" / "upset" / "bookstart1"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "bookkeys.ini"));
+
+    main->close();
+    ASSERT_TRUE(uitest::waitUntil([&] { return finished.count() > 0; }));
+    const qk::catalog::OpenedBook again = qk::catalog::BookFolder(folder).open();
+    ASSERT_TRUE(again.ok()) << again.message;
+    EXPECT_EQ(again.book->tree.size(), 1u);
 }
 
 TEST(CatalogBookOpen, FolderWithoutCatalogIsRefused) {

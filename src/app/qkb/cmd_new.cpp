@@ -19,16 +19,7 @@ int runNew(const qkb::Args& args) {
         std::fprintf(stderr, "qkb new: %s already holds a book\n", a.folder.c_str());
         return 1;
     }
-    if (!qk::fileutil::ensureDir(a.folder)) {
-        std::fprintf(stderr, "qkb new: cannot create %s\n", a.folder.c_str());
-        return 1;
-    }
-    qk::catalog::CatalogBook book;
-    book.keys = qkb::bookKeys(a);
-    book.catalogTime = qk::dtime::now();
-    book.markChanged();
-    qk::Status st = qk::catalog::savemldata(book, folder.location(), 0);
-    if (!st) {
+    if (qk::Status st = folder.create(qkb::bookKeys(a), qk::dtime::now()); !st) {
         std::fprintf(stderr, "qkb new: %s\n", st.message().c_str());
         return 1;
     }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "catalog/book_folder.h"
 #include "shell/command_line.h"
 #include "shell/folders.h"
 #include "ui/app/program_texts.h"
@@ -20,6 +21,9 @@ namespace qk::ui {
 namespace {
 
 constexpr int kScreenshotDelayMs = 400;
+// The local book of the home folder, for work without a login and without --book.
+constexpr const char* kLocalUser = "local";
+constexpr const char* kLocalBookId = "book";
 
 std::vector<std::string> toStdArgs(const QStringList& arguments) {
     std::vector<std::string> out;
@@ -130,11 +134,26 @@ QkbookApp::Start QkbookApp::start() {
     }
     // With the login window up, the main window shows once somebody has logged in.
     if (!main_->loginPending()) main_->show();
-    if (!options_.bookFolder.isEmpty())
-        main_->openBookFolder(std::filesystem::path(options_.bookFolder.toStdString()));
+    if (!options_.bookFolder.isEmpty() || !options_.login) openLocalBook();
     if (!options_.screenshotFile.isEmpty())
         QTimer::singleShot(kScreenshotDelayMs, this, &QkbookApp::takeScreenshot);
     return Start::Running;
+}
+
+void QkbookApp::openLocalBook() {
+    // Working locally: the book given with --book, else the local book of the home folder.
+    // A folder without a book is where "新建" starts one.
+    std::filesystem::path folder(options_.bookFolder.toStdString());
+    if (options_.bookFolder.isEmpty()) {
+        const BookFoldersResult made =
+            createdatapath(main_->folders(), kLocalBookId, kLocalUser, BookPurpose::Local, false);
+        if (!made.status) return;
+        folder = made.folders.working;
+    }
+    if (catalog::BookFolder(folder).hasCatalog())
+        main_->openBookFolder(folder);
+    else
+        main_->bookArea()->setNewBookFolder(folder);
 }
 
 void QkbookApp::takeScreenshot() {

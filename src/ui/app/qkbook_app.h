@@ -55,6 +55,7 @@ signals:
     void finished(int exitCode);
 
 private:
+    void openLocalBook();
     void takeScreenshot();
 
     Options options_;

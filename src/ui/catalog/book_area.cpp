@@ -13,6 +13,7 @@
 #include "catalog/editing/entry_extras_file.h"
 #include "catalog/properties/icon_numbers.h"
 #include "import/entry_content.h"
+#include "shell/delphi_time.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "shell/settings_files.h"
@@ -40,8 +41,10 @@ constexpr std::size_t kDefaultIconOffset = 713;
 constexpr std::size_t kDefaultSelectedIconOffset = 1008;
 } // namespace
 
-BookArea::BookArea(WindowParts parts, std::function<catalog::SessionRights()> rights)
-    : QObject(parts.window), parts_(std::move(parts)), rights_(std::move(rights)) {
+BookArea::BookArea(WindowParts parts, std::function<catalog::SessionRights()> rights,
+                   std::function<pack::Keys()> keys)
+    : QObject(parts.window), parts_(std::move(parts)), rights_(std::move(rights)),
+      keys_(std::move(keys)) {
     CatalogCommands* commands = parts_.catalog->commands();
     ContentArea* content = parts_.content;
     Notices* notices = parts_.notices;
@@ -59,6 +62,7 @@ BookArea::BookArea(WindowParts parts, std::function<catalog::SessionRights()> ri
         return !content->isModified() || content->savedata();
     });
     connect(commands, &CatalogCommands::saveRequested, this, [this] { saveCatalog(); });
+    commands->setBookMaker([this] { return createBook(); });
     connect(commands, &CatalogCommands::panelOpened, this,
             [this](bool isOpen) { parts_.workArea->setEnabled(!isOpen); });
 
@@ -148,6 +152,23 @@ bool BookArea::openBookFolder(const std::filesystem::path& folder) {
                                   QString::fromStdString(folder.filename().string()));
     if (!book->tree.empty()) content->treeChange(0);
     return true;
+}
+
+bool BookArea::createBook() {
+    if (newBook_.empty() || parts_.state->readerMode) return false;
+    const catalog::BookFolder folder(newBook_);
+    if (!folder.hasCatalog()) {
+        const double now = dtime::now();
+        const pack::Keys keys = keys_ ? keys_() : pack::kDefaultBookKeys;
+        Status st = folder.create(keys, now);
+        if (st) st = folder.saveKeys(keys);
+        if (st) st = folder.createSettings(now);
+        if (!st) {
+            parts_.notices->reportError(0, toGbk(QString::fromStdString(st.message())));
+            return false;
+        }
+    }
+    return openBookFolder(newBook_);
 }
 
 void BookArea::applyAddSettings() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "catalog/properties/session_rights.h"
+#include "packing/pack_keys.h"
 #include "shell/display_settings.h"
 #include "ui/main/window_parts.h"
 
@@ -21,11 +22,19 @@ class BookArea : public QObject {
     Q_OBJECT
 public:
     // `rights` gives the rights in force when a book opens (full rights without a login).
-    BookArea(WindowParts parts, std::function<catalog::SessionRights()> rights);
+    // `keys` gives the keys a new book is packed with (the account's after a login).
+    BookArea(WindowParts parts, std::function<catalog::SessionRights()> rights,
+             std::function<pack::Keys()> keys);
 
     // Opens a book folder (`iniloadtree`); the book open before is saved first. A failure is
     // said and false.
     bool openBookFolder(const std::filesystem::path& folder);
+    // Where a new book starts when the author adds an entry without one (the author's book
+    // folder after the login, the folder given with --book). Empty: nowhere.
+    void setNewBookFolder(std::filesystem::path folder) { newBook_ = std::move(folder); }
+    // "新建" without a book: the book at the new book folder (catalog, keys, settings records),
+    // opened. False, after a message, when it could not be made.
+    bool createBook();
     // `savemldata` when the catalog changed; a failure is reported and false.
     bool saveCatalog();
     PropertyPanelWidget* propertyPanel() const { return properties_; }
@@ -46,6 +55,8 @@ private:
 
     WindowParts parts_;
     std::function<catalog::SessionRights()> rights_;
+    std::function<pack::Keys()> keys_;
+    std::filesystem::path newBook_;
     PropertyPanelWidget* properties_ = nullptr;
     QAction* open_ = nullptr;
     DisplaySettings bookDisplay_; // the open book's "booksoftinis" (default icons)

@@ -343,7 +343,8 @@ void CatalogCommands::updateBinButtons() {
 
 void CatalogCommands::addEntry(catalog::AddMode mode, const std::string& file,
                                const std::string& name) {
-    if (!book_) {
+    // Without a book the first entry starts one where the window's owner says.
+    if (!book_ && (!makeBook_ || !makeBook_() || !book_)) {
         say(catalog::msg::kNoEntries);
         return;
     }

@@ -58,6 +58,8 @@ public:
     void setRights(catalog::SessionRights r) { rights_ = std::move(r); }
     // The working folder, where purged entries' data files are deleted.
     void setWorkingFolder(std::filesystem::path folder) { working_ = std::move(folder); }
+    // Starts a new book when an entry is added without one; true when a book is open then.
+    void setBookMaker(std::function<bool()> f) { makeBook_ = std::move(f); }
     // Whether the rich-text editor is the shown view, and its plain text (GBK), for new names.
     void setEditorState(std::function<std::pair<bool, std::string>()> f) { editor_ = std::move(f); }
 
@@ -149,6 +151,7 @@ private:
     std::function<void(const QString&)> message_;
     std::function<bool(const QString&)> confirm_;
     std::function<bool()> beforeEdit_;
+    std::function<bool()> makeBook_;
     std::function<std::pair<bool, std::string>()> editor_;
 
     std::map<QString, QAction*> actions_;

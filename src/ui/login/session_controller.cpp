@@ -153,6 +153,8 @@ void SessionController::openAuthorBook() {
     if (!made.status) return;
     if (catalog::BookFolder(made.folders.working).hasCatalog())
         hooks_.openBook(made.folders.working);
+    else if (hooks_.newBookFolder)
+        hooks_.newBookFolder(made.folders.working); // the first entry starts it
 }
 
 bool SessionController::loginPending() const {
@@ -236,6 +238,11 @@ void SessionController::adoptSession(std::shared_ptr<OnlineSession> session) {
             hooks_.setDropCaption(fromGbk(account.form7show));
         openAuthorBook();
     }
+}
+
+pack::Keys SessionController::bookKeys() const {
+    if (!session_ || session_->mode != online::LoginMode::author) return pack::kDefaultBookKeys;
+    return session_->state.keys;
 }
 
 catalog::SessionRights SessionController::rightsInForce() const {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "catalog/properties/session_rights.h"
+#include "packing/pack_keys.h"
 #include "ui/main/window_parts.h"
 
 class QAction;
@@ -29,8 +30,9 @@ public:
     struct Hooks {
         std::function<void()> bringToFront; // the main window shown and raised
         std::function<void()> requestClose; // the program's end
-        std::function<bool(const std::filesystem::path&)> openBook; // the author's book folder
-        std::function<void(const QString&)> setDropCaption;         // the drop window's caption
+        std::function<bool(const std::filesystem::path&)> openBook;      // the author's book folder
+        std::function<void(const std::filesystem::path&)> newBookFolder; // where "新建" starts
+        std::function<void(const QString&)> setDropCaption; // the drop window's caption
     };
 
     SessionController(WindowParts parts, Hooks hooks);
@@ -47,6 +49,8 @@ public:
     OnlineSession* onlineSession() const { return session_.get(); }
     // A session comes into force (the login window's, or one handed over).
     void adoptSession(std::shared_ptr<OnlineSession> session);
+    // The keys a new book of the author is packed with: the account's, the defaults without.
+    pack::Keys bookKeys() const;
     // The rights as the catalog and the content area take them; full rights without a login.
     catalog::SessionRights rightsInForce() const;
     // `N38Click` ("服务器设置"); `required`: no configuration in force, the work area waits.

@@ -132,13 +132,17 @@ void MainWindow::buildAreas() {
     login.bringToFront = [this] { bringToFront(); };
     login.requestClose = [this] { requestClose(); };
     login.openBook = [this](const std::filesystem::path& folder) { return openBookFolder(folder); };
+    login.newBookFolder = [this](const std::filesystem::path& f) {
+        bookArea_->setNewBookFolder(f);
+    };
     login.setDropCaption = [this](const QString& caption) {
         if (drop_) drop_->setWindowTitle(caption);
     };
     sessionArea_ = new SessionController(parts, std::move(login));
     connect(sessionArea_, &SessionController::loggedIn, this, &MainWindow::loggedIn);
 
-    bookArea_ = new BookArea(parts, [this] { return rightsInForce(); });
+    bookArea_ = new BookArea(
+        parts, [this] { return rightsInForce(); }, [this] { return sessionArea_->bookKeys(); });
     textArea_ = new TextToolsArea(parts, save);
     importArea_ = new ImportArea(parts);
     connect(importArea_, &ImportArea::finished, textArea_, &TextToolsArea::update);

@@ -118,6 +118,7 @@ public:
     // --- The areas, as the tests reach them ----------------------------------------------
     // The author's local book (nullptr in reader mode or without a book).
     catalog::CatalogBook* book() const { return session_->isLocal() ? session_->book() : nullptr; }
+    BookArea* bookArea() const { return bookArea_; }
     bool openBookFolder(const std::filesystem::path& f) { return bookArea_->openBookFolder(f); }
     bool saveCatalog() { return bookArea_->saveCatalog(); }
     PropertyPanelWidget* propertyPanel() const { return bookArea_->propertyPanel(); }

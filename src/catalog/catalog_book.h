@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,10 +28,13 @@ struct CatalogBook {
     pack::Keys keys = pack::kDefaultBookKeys;
     std::vector<std::filesystem::path> loadedFiles; // catalog files loaded this session
 
+    std::uint64_t changes = 0; // counts markChanged(): a save knows whether edits came after
+
     // Every change of a record or of the tree ends here.
     void markChanged() {
         catalogChanged = true;
         notUploaded = true;
+        ++changes;
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "catalog/book_folder.h"
 #include "catalog/catalog_book.h"
 #include "catalog/catalog_file.h"
@@ -115,6 +117,38 @@ TEST(CatalogBookOpen, FirstNewEntryStartsTheBook) {
     const qk::catalog::OpenedBook again = qk::catalog::BookFolder(folder).open();
     ASSERT_TRUE(again.ok()) << again.message;
     EXPECT_EQ(again.book->tree.size(), 1u);
+}
+
+// Edits reach the catalog file a moment after the last one, and at once when the program is
+// made to end by a signal: nothing waits for a close that never comes.
+TEST(CatalogBookOpen, EditsAreSavedAfterAPauseAndOnATerminationSignal) {
+    qktest::TempEnv env;
+    const fs::path folder = env.root() / "books" / "mybook";
+    makeBook(folder, {"一", "二", "三"});
+    qk::ui::QkbookApp::Options options;
+    options.programFile = fs::path(uitest::programPath().toStdString());
+    options.bookFolder = QString::fromStdString(folder.string());
+    qk::ui::QkbookApp app(options);
+    QSignalSpy finished(&app, &qk::ui::QkbookApp::finished);
+    ASSERT_EQ(app.start(), qk::ui::QkbookApp::Start::Running);
+    qk::ui::MainWindow* main = app.mainWindow();
+    qk::ui::CatalogCommands* commands = main->catalogPane()->commands();
+    auto saved = [&] {
+        const qk::catalog::OpenedBook b = qk::catalog::BookFolder(folder).open();
+        return b.ok() ? names(b.book->tree) : std::string("unreadable");
+    };
+
+    commands->selectEntry(2);
+    commands->action(QStringLiteral("SpeedButton35"))->trigger(); // up
+    EXPECT_EQ(saved(), "一;二;三;"); // not yet: the author may still be editing
+    EXPECT_TRUE(uitest::waitUntil([&] { return saved() == "一;三;二;"; }, 10000));
+    EXPECT_FALSE(main->book()->catalogChanged);
+
+    commands->selectEntry(0);
+    commands->action(QStringLiteral("SpeedButton36"))->trigger(); // down
+    ::raise(SIGTERM);
+    ASSERT_TRUE(uitest::waitUntil([&] { return finished.count() > 0; }));
+    EXPECT_EQ(saved(), "三;一;二;");
 }
 
 TEST(CatalogBookOpen, FolderWithoutCatalogIsRefused) {

@@ -116,8 +116,12 @@ QkbookApp::Start QkbookApp::start() {
             });
     termination_ = std::make_unique<TerminationSignals>();
     connect(termination_.get(), &TerminationSignals::received, this, [this](int) {
-        // Nobody is there to answer questions: end through the drop window's cleanup.
-        if (drop_ && !drop_->ended()) drop_->close();
+        // Nobody is there to answer questions: what was edited is saved, then the program ends
+        // through the drop window's cleanup.
+        if (drop_ && !drop_->ended()) {
+            main_->saveBeforeEnd();
+            drop_->close();
+        }
     });
 
     MainWindow::StartOptions startOptions;

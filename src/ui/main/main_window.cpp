@@ -39,6 +39,7 @@
 #include "ui/main/window_parts.h"
 #include "ui/reader/reader_controller.h"
 #include "ui/session/book_session.h"
+#include "ui/session/catalog_autosave.h"
 #include "ui/text/text_tools_area.h"
 #include "ui/upload/publish_controller.h"
 
@@ -166,6 +167,12 @@ void MainWindow::buildAreas() {
         textArea_->update();
     };
     readerArea_ = new ReaderController(parts, std::move(reader));
+    autosave_ = new CatalogAutosave(
+        session_,
+        [this](const Status& st) {
+            notices_->reportError(0, toGbk(QString::fromStdString(st.message())));
+        },
+        this);
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
 }
 
@@ -329,12 +336,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
         flushEditorIntoEntry();
         if (state_.entryModified) askSaveModifiedEntry();
-        saveCatalog();
+        // A catalog that cannot be saved keeps the window open: the edits stay in memory and
+        // the error was shown.
+        if (!saveCatalog()) {
+            event->ignore();
+            return;
+        }
         if (state_.changesNotUploaded == 1 && publishArea_->askUploadPendingChanges()) {
             event->ignore();
             return;
         }
-
     } catch (...) {
         // A failed question must not keep the program from ending.
     }
@@ -348,7 +359,20 @@ void MainWindow::showEvent(QShowEvent* event) {
     readerArea_->closeSplash();
 }
 
+void MainWindow::saveBeforeEnd() {
+    // Nobody answers questions now: the shown entry's edits and the catalog are stored as
+    // they are.
+    try {
+        content_->flush();
+        if (content_->isModified()) content_->savedata();
+        autosave_->saveNow();
+    } catch (...) {
+        // The end goes on; what failed was reported.
+    }
+}
+
 void MainWindow::answerShutdownQuery(QSessionManager& manager) {
+    saveBeforeEnd();
     // Refuse only while changes wait for the upload: they would be lost otherwise.
     if (!state_.catalogLoaded || state_.changesNotUploaded != 1) return;
     if (!manager.allowsInteraction()) return;

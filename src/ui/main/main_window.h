@@ -43,6 +43,7 @@ namespace qk::online {}
 
 namespace qk::ui {
 
+class CatalogAutosave;
 class CatalogPane;
 class ContentArea;
 class DropWindow;
@@ -89,6 +90,9 @@ public:
     void deleteallfile();
     void unregisterHotKeys();
 
+    // The program is made to end (a signal, the session's end): the shown entry and the
+    // catalog are saved without questions.
+    void saveBeforeEnd();
     // Shows the window and brings it to the front (a second start handed over).
     void bringToFront();
     // A second start handed over its command line.
@@ -194,6 +198,7 @@ private:
     SessionController* sessionArea_ = nullptr;
     ReaderController* readerArea_ = nullptr;
     PublishController* publishArea_ = nullptr;
+    CatalogAutosave* autosave_ = nullptr;
 };
 
 } // namespace qk::ui

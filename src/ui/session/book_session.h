@@ -61,6 +61,9 @@ public:
     const catalog::CatalogLocation& location() const { return location_; }
     // `savemldata` of a local book whose catalog changed; ok when there is nothing to do.
     Status save();
+    // A job works on the book off the UI thread (publishing): nothing else may touch it.
+    void setBusy(bool busy) { busy_ = busy; }
+    bool busy() const { return busy_; }
 
     // --- The current entry ---------------------------------------------------------------
     void addObserver(EntryObserver* observer);
@@ -92,6 +95,7 @@ private:
     std::vector<EntryObserver*> observers_;
     EntryGate* gate_ = nullptr;
     int current_ = -1;
+    bool busy_ = false;
 };
 
 } // namespace qk::ui

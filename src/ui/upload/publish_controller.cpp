@@ -74,6 +74,7 @@ bool PublishController::upalldataClick() {
     options.resume = true;
 
     publishing_ = true;
+    session->setBusy(true);
     parts_.workArea->setEnabled(false);
     panel_->clearHistory();
     panel_->panel().clearCancel();
@@ -92,6 +93,7 @@ bool PublishController::upalldataClick() {
 
 void PublishController::finish(online::PublishOutcome& outcome) {
     publishing_ = false;
+    parts_.session->setBusy(false);
     report_ = outcome.report;
     panel_->hide();
     parts_.workArea->setEnabled(true);

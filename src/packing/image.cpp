@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "packing/scramble.h"
+#include "packing/whole_buffer.h"
 
 namespace qk::pack {
 namespace {
@@ -98,6 +99,17 @@ struct ChunkBuffers {
 };
 thread_local ChunkBuffers tPackBuffers;
 thread_local ChunkBuffers tUnpackBuffers;
+// Whole-buffer input and output, kept per thread like the chunks.
+thread_local whole::Scratch tWholeIn;
+thread_local whole::Scratch tWholeOut;
+
+// Gives back oversized scratch memory when a whole-buffer step ends, however it ends.
+struct TrimScratch {
+    ~TrimScratch() {
+        tWholeIn.trim();
+        tWholeOut.trim();
+    }
+};
 
 // Collects the first bytes written so the head can be scrambled at the end.
 class HeadCapture {
@@ -175,11 +187,64 @@ bool StringImageOutput::patch(std::uint64_t offsetInImage, const void* buf, std:
     return true;
 }
 
+namespace {
+
+// Packs a source that fits in memory with one deflate call: length, stream and head scramble
+// are built in one buffer and written at once.
+Status packWhole(const ByteRegion& source, const Scheme& scheme, int level, ImageOutput& out,
+                 std::uint64_t& written) {
+    TrimScratch trim;
+    const auto n = static_cast<std::size_t>(source.size());
+    const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(source.direct());
+    if (!in) {
+        std::uint8_t* buf = tWholeIn.get(n);
+        if (n && !source.read(0, buf, n)) return Status::error("cannot read the source");
+        in = buf;
+    }
+    const std::size_t room = whole::deflateBound(n, level);
+    std::uint8_t* image = tWholeOut.get(4 + room);
+    putLe32(image, static_cast<std::uint32_t>(n));
+    const std::size_t streamLen = whole::deflate(in, n, level, image + 4, room);
+    if (streamLen == 0) return Status::error("compression failed");
+    const std::uint8_t salt = nextSalt();
+    const std::size_t lengthPlusStream = 4 + streamLen;
+    scrambleHead(image, scrambledCount(lengthPlusStream), salt, scheme);
+    Trailer t = makeTrailer(salt, scheme);
+    if (!out.write(image, lengthPlusStream) || !out.write(t.data(), t.size()))
+        return Status::error("cannot write packed data");
+    written = lengthPlusStream + t.size();
+    return {};
+}
+
+// Unpacks an image of known length with one inflate call. False (and nothing handed to the
+// sink) when the stream does not inflate to exactly `expected` bytes: the streaming path then
+// runs and names the fault.
+bool unpackWhole(const ByteRegion& image, std::uint64_t body, bool scrambled, std::uint8_t salt,
+                 const Scheme& scheme, std::size_t expected, const std::uint8_t*& result) {
+    const auto n = static_cast<std::size_t>(body);
+    const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(image.direct());
+    if (!in || scrambled) {
+        // The scrambled head is undone on a copy: the image itself is never changed.
+        std::uint8_t* buf = tWholeIn.get(n);
+        if (!image.read(0, buf, n)) return false;
+        if (scrambled) unscrambleHead(buf, scrambledCount(body), salt, scheme);
+        in = buf;
+    }
+    std::uint8_t* out = tWholeOut.get(expected);
+    if (!whole::inflate(in + 4, n - 4, out, expected)) return false;
+    result = out;
+    return true;
+}
+
+} // namespace
+
 Status packImageTo(const ByteRegion& source, const Scheme& scheme, int level, ImageOutput& out,
                    std::uint64_t& written) {
     written = 0;
     if (source.size() > kMaxImageSource)
         return Status::error("source too large for one packed image");
+    if (source.size() <= whole::kMaxWhole && whole::supportsLevel(level))
+        return packWhole(source, scheme, level, out, written);
     z_stream* z = tDeflater.begin(level);
     if (!z) return Status::error("cannot start compression");
     const std::uint8_t salt = nextSalt();
@@ -258,6 +323,20 @@ Status unpackImageFrom(const ByteRegion& image, const Scheme& scheme, const Byte
     const std::uint64_t expected = static_cast<std::uint64_t>(declared);
     if (expected > (body - 4) * kMaxInflateRatio)
         return Status::error("packed image declares more data than it can hold");
+
+    // Bytes past a stream's end were always ignored; a body far longer than its length needs is
+    // left to the streaming path rather than read whole.
+    if (expected <= whole::kMaxWhole && body <= whole::kMaxWhole + whole::kMaxWhole / 64) {
+        TrimScratch trim;
+        const std::uint8_t* bytes = nullptr;
+        const auto n = static_cast<std::size_t>(expected);
+        if (unpackWhole(image, body, scrambled, salt, scheme, n, bytes)) {
+            if (n && !sink(reinterpret_cast<const char*>(bytes), n))
+                return Status::error("cannot write the unpacked data");
+            unpacked = expected;
+            return {};
+        }
+    }
 
     z_stream* z = tInflater.begin();
     if (!z) return Status::error("cannot start decompression");

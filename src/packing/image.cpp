@@ -216,24 +216,60 @@ Status packWhole(const ByteRegion& source, const Scheme& scheme, int level, Imag
     return {};
 }
 
-// Unpacks an image of known length with one inflate call. False (and nothing handed to the
-// sink) when the stream does not inflate to exactly `expected` bytes: the streaming path then
-// runs and names the fault.
-bool unpackWhole(const ByteRegion& image, std::uint64_t body, bool scrambled, std::uint8_t salt,
-                 const Scheme& scheme, std::size_t expected, const std::uint8_t*& result) {
-    const auto n = static_cast<std::size_t>(body);
+// What the trailer and length of an image say.
+struct ImageHead {
+    std::uint64_t body = 0; // length plus stream, without trailer
+    bool scrambled = false;
+    std::uint8_t salt = 0;
+    std::uint64_t expected = 0;
+    std::uint8_t head[kHeadRead]; // the first bytes of body, unscrambled
+    std::size_t headLen = 0;
+};
+
+Status readHead(const ByteRegion& image, const Scheme& scheme, ImageHead& h) {
+    h.body = image.size();
+    if (image.size() > kTrailerSize) {
+        std::uint8_t t[kTrailerSize];
+        if (!image.read(image.size() - kTrailerSize, t, kTrailerSize))
+            return Status::error("cannot read packed data");
+        if (matchTrailer(t, scheme, h.salt)) {
+            h.scrambled = true;
+            h.body = image.size() - kTrailerSize;
+        }
+    }
+    if (h.body < 4) return Status::error("packed image is truncated");
+
+    h.headLen = static_cast<std::size_t>(std::min<std::uint64_t>(kHeadRead, h.body));
+    if (!image.read(0, h.head, h.headLen)) return Status::error("cannot read packed data");
+    if (h.scrambled) unscrambleHead(h.head, scrambledCount(h.body), h.salt, scheme);
+
+    const std::int32_t declared = getLe32(h.head);
+    if (declared < 0) return Status::error("packed image has a negative length");
+    h.expected = static_cast<std::uint64_t>(declared);
+    if (h.expected > (h.body - 4) * kMaxInflateRatio)
+        return Status::error("packed image declares more data than it can hold");
+    return {};
+}
+
+// Bytes past a stream's end were always ignored; a body far longer than its length needs is
+// left to the streaming path rather than read whole.
+bool fitsWhole(const ImageHead& h) {
+    return h.expected <= whole::kMaxWhole && h.body <= whole::kMaxWhole + whole::kMaxWhole / 64;
+}
+
+// Inflates an image of known length with one call into `out`. False when the stream does not
+// inflate to exactly the declared length: the streaming path then runs and names the fault.
+bool unpackWhole(const ByteRegion& image, const ImageHead& h, std::uint8_t* out) {
+    const auto n = static_cast<std::size_t>(h.body);
     const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(image.direct());
-    if (!in || scrambled) {
+    if (!in || h.scrambled) {
         // The scrambled head is undone on a copy: the image itself is never changed.
         std::uint8_t* buf = tWholeIn.get(n);
         if (!image.read(0, buf, n)) return false;
-        if (scrambled) unscrambleHead(buf, scrambledCount(body), salt, scheme);
+        std::memcpy(buf, h.head, h.headLen);
         in = buf;
     }
-    std::uint8_t* out = tWholeOut.get(expected);
-    if (!whole::inflate(in + 4, n - 4, out, expected)) return false;
-    result = out;
-    return true;
+    return whole::inflate(in + 4, n - 4, out, static_cast<std::size_t>(h.expected));
 }
 
 } // namespace
@@ -296,41 +332,28 @@ Status packImageTo(const ByteRegion& source, const Scheme& scheme, int level, Im
     return {};
 }
 
+bool unpackImageWhole(const ByteRegion& image, const Scheme& scheme, whole::Scratch& out,
+                      std::size_t& n) {
+    ImageHead h;
+    if (!readHead(image, scheme, h) || !fitsWhole(h)) return false;
+    n = static_cast<std::size_t>(h.expected);
+    return unpackWhole(image, h, out.get(n));
+}
+
 Status unpackImageFrom(const ByteRegion& image, const Scheme& scheme, const ByteSink& sink,
                        std::uint64_t& unpacked) {
     unpacked = 0;
-    std::uint64_t body = image.size();
-    bool scrambled = false;
-    std::uint8_t salt = 0;
-    if (image.size() > kTrailerSize) {
-        std::uint8_t t[kTrailerSize];
-        if (!image.read(image.size() - kTrailerSize, t, kTrailerSize))
-            return Status::error("cannot read packed data");
-        if (matchTrailer(t, scheme, salt)) {
-            scrambled = true;
-            body = image.size() - kTrailerSize;
-        }
-    }
-    if (body < 4) return Status::error("packed image is truncated");
+    ImageHead h;
+    if (Status st = readHead(image, scheme, h); !st) return st;
+    const std::uint64_t body = h.body, expected = h.expected;
+    const std::size_t headLen = h.headLen;
+    std::uint8_t* head = h.head;
 
-    std::uint8_t head[kHeadRead];
-    std::size_t headLen = static_cast<std::size_t>(std::min<std::uint64_t>(kHeadRead, body));
-    if (!image.read(0, head, headLen)) return Status::error("cannot read packed data");
-    if (scrambled) unscrambleHead(head, scrambledCount(body), salt, scheme);
-
-    const std::int32_t declared = getLe32(head);
-    if (declared < 0) return Status::error("packed image has a negative length");
-    const std::uint64_t expected = static_cast<std::uint64_t>(declared);
-    if (expected > (body - 4) * kMaxInflateRatio)
-        return Status::error("packed image declares more data than it can hold");
-
-    // Bytes past a stream's end were always ignored; a body far longer than its length needs is
-    // left to the streaming path rather than read whole.
-    if (expected <= whole::kMaxWhole && body <= whole::kMaxWhole + whole::kMaxWhole / 64) {
+    if (fitsWhole(h)) {
         TrimScratch trim;
-        const std::uint8_t* bytes = nullptr;
         const auto n = static_cast<std::size_t>(expected);
-        if (unpackWhole(image, body, scrambled, salt, scheme, n, bytes)) {
+        std::uint8_t* bytes = tWholeOut.get(n);
+        if (unpackWhole(image, h, bytes)) {
             if (n && !sink(reinterpret_cast<const char*>(bytes), n))
                 return Status::error("cannot write the unpacked data");
             unpacked = expected;

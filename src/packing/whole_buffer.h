@@ -32,6 +32,7 @@ bool inflate(const void* in, std::size_t n, void* out, std::size_t expected);
 class Scratch {
 public:
     std::uint8_t* get(std::size_t n);
+    const std::uint8_t* data() const { return bytes_.get(); }
     void trim();
 
 private:

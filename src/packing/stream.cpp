@@ -115,8 +115,6 @@ void runUnpackJob(void* p) {
     }
 }
 
-thread_local whole::Scratch tSecondOut;
-
 // The image of the marked block at `pos`; false when its head is missing or its length runs
 // past the data.
 Status blockAt(const ByteRegion& data, std::uint64_t pos, ByteRegion& image) {
@@ -132,6 +130,93 @@ Status blockAt(const ByteRegion& data, std::uint64_t pos, ByteRegion& image) {
 
 bool markerAt(const ByteRegion& data, std::uint64_t pos) {
     return pos < data.size() && startsWithBlockMarker(data.sub(pos, data.size() - pos));
+}
+
+// The end of a multi-block stream: a block head that is not sound is reported as such, and
+// bytes that are not a block are damage.
+Status checkStreamEnd(const ByteRegion& data, std::uint64_t pos) {
+    ByteRegion ignored;
+    if (markerAt(data, pos))
+        if (Status st = blockAt(data, pos, ignored); !st) return st;
+    if (pos != data.size()) return Status::error("packed stream has bytes that are not a block");
+    return {};
+}
+
+// Hands one block's bytes to the sink: inflated by the helper when it could, otherwise on this
+// thread, which also names any fault.
+Status deliverBlock(const ByteRegion& image, const UnpackJob& job, bool helped,
+                    const Scheme& scheme, const ByteSink& sink, StreamUnpacked& result) {
+    if (helped && job.ok) {
+        if (job.n && !sink(reinterpret_cast<const char*>(job.out->data()), job.n))
+            return Status::error("cannot write the unpacked data");
+        result.bytes += job.n;
+        return {};
+    }
+    std::uint64_t n = 0;
+    if (Status st = unpackImageFrom(image, scheme, sink, n); !st) return st;
+    result.bytes += n;
+    return {};
+}
+
+thread_local whole::Scratch tBlockOut[2];
+
+// For sinks that cost little: this thread and the helper each inflate one block of every pair.
+Status unpackBlocksInPairs(const ByteRegion& data, const Scheme& scheme, const ByteSink& sink,
+                           StreamUnpacked& result) {
+    std::uint64_t pos = 0;
+    do {
+        ByteRegion first;
+        if (Status st = blockAt(data, pos, first); !st) return st;
+        pos += kBlockHead + first.size();
+        ByteRegion second;
+        const bool pair = markerAt(data, pos) && blockAt(data, pos, second);
+        UnpackJob job{second, &scheme, &tBlockOut[1]};
+        bool helped = false;
+        {
+            BlockHelper helper;
+            helped = pair && helper.start(runUnpackJob, &job);
+            std::uint64_t n = 0;
+            Status st = unpackImageFrom(first, scheme, sink, n);
+            helper.finish();
+            if (!st) return st;
+            result.bytes += n;
+        }
+        if (!pair) continue;
+        pos += kBlockHead + second.size();
+        if (Status st = deliverBlock(second, job, helped, scheme, sink, result); !st) return st;
+    } while (markerAt(data, pos));
+    return checkStreamEnd(data, pos);
+}
+
+// For sinks that write files, which cost about as much as inflating: the helper inflates the
+// next block while this thread writes the current one.
+Status unpackBlocksPipelined(const ByteRegion& data, const Scheme& scheme, const ByteSink& sink,
+                             StreamUnpacked& result) {
+    ByteRegion block;
+    if (Status st = blockAt(data, 0, block); !st) return st;
+    std::uint64_t pos = kBlockHead + block.size();
+    UnpackJob jobs[2] = {{block, &scheme, &tBlockOut[0]}, {{}, &scheme, &tBlockOut[1]}};
+    BlockHelper helper;
+    int k = 0;
+    bool helped = helper.start(runUnpackJob, &jobs[0]);
+    for (;;) {
+        ByteRegion next;
+        const bool hasNext = markerAt(data, pos) && blockAt(data, pos, next);
+        helper.finish();
+        bool nextHelped = false;
+        if (hasNext) {
+            jobs[1 - k] = {next, &scheme, &tBlockOut[1 - k]};
+            nextHelped = helper.start(runUnpackJob, &jobs[1 - k]);
+        }
+        if (Status st = deliverBlock(block, jobs[k], helped, scheme, sink, result); !st) return st;
+        if (!hasNext) break;
+        block = next;
+        pos += kBlockHead + next.size();
+        k = 1 - k;
+        helped = nextHelped;
+    }
+    helper.finish();
+    return checkStreamEnd(data, pos);
 }
 
 } // namespace
@@ -159,44 +244,12 @@ std::uint64_t countBlocks(const ByteRegion& data) {
 }
 
 Status unpackStreamFrom(const ByteRegion& data, const Scheme& scheme, const ByteSink& sink,
-                        StreamUnpacked& result) {
+                        StreamUnpacked& result, SinkCost cost) {
     result = {};
     if (!startsWithBlockMarker(data)) return unpackImageFrom(data, scheme, sink, result.bytes);
     result.multiBlock = true;
-    std::uint64_t pos = 0;
-    do {
-        ByteRegion first;
-        if (Status st = blockAt(data, pos, first); !st) return st;
-        pos += kBlockHead + first.size();
-        // A sound block after it is inflated on the helper meanwhile; any fault in it is
-        // found again below, in order.
-        ByteRegion second;
-        const bool pair = markerAt(data, pos) && blockAt(data, pos, second);
-        UnpackJob job{second, &scheme, &tSecondOut};
-        std::uint64_t n = 0;
-        {
-            BlockHelper helper;
-            const bool helped = pair && helper.start(runUnpackJob, &job);
-            Status st = unpackImageFrom(first, scheme, sink, n);
-            helper.finish();
-            if (!helped) job.ok = false;
-            if (!st) return st;
-        }
-        result.bytes += n;
-        if (!pair) continue;
-        pos += kBlockHead + second.size();
-        if (job.ok) {
-            if (job.n && !sink(reinterpret_cast<const char*>(tSecondOut.data()), job.n))
-                return Status::error("cannot write the unpacked data");
-            result.bytes += job.n;
-        } else {
-            if (Status st = unpackImageFrom(second, scheme, sink, n); !st) return st;
-            result.bytes += n;
-        }
-    } while (markerAt(data, pos));
-    // Blocks fill their stream exactly; anything else after the last one is damage.
-    if (pos != data.size()) return Status::error("packed stream has bytes that are not a block");
-    return {};
+    return cost == SinkCost::writes ? unpackBlocksPipelined(data, scheme, sink, result)
+                                    : unpackBlocksInPairs(data, scheme, sink, result);
 }
 
 std::string packStream(std::string_view bytes, const Scheme& scheme, int level) {

@@ -29,9 +29,14 @@ struct StreamUnpacked {
     std::uint64_t bytes = 0; // unpacked bytes handed to the sink
 };
 
+// What handing bytes to a sink costs, which decides how blocks are shared with the helper
+// thread: `little` (memory) has both threads inflate; `writes` (a file) has the helper inflate
+// while the caller writes.
+enum class SinkCost { little, writes };
+
 // Unpacks a single image or a multi-block stream occupying `data`.
 Status unpackStreamFrom(const ByteRegion& data, const Scheme& scheme, const ByteSink& sink,
-                        StreamUnpacked& result);
+                        StreamUnpacked& result, SinkCost cost = SinkCost::little);
 
 // True when `data` starts with the block marker.
 bool startsWithBlockMarker(const ByteRegion& data);

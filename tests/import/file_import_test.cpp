@@ -135,8 +135,11 @@ TEST(FileImport, PagesInARowKeepOnlyTheirOwnPictures) {
             continue;
         }
         EXPECT_TRUE(fs::exists(folder / pictures[i]));
-        for (const char* other : {"aqk1.gif", "bqk1.gif"})
-            if (std::string(other) != pictures[i]) EXPECT_FALSE(fs::exists(folder / other));
+        for (const char* other : {"aqk1.gif", "bqk1.gif"}) {
+            if (std::string(other) != pictures[i]) {
+                EXPECT_FALSE(fs::exists(folder / other));
+            }
+        }
     }
     EXPECT_FALSE(fs::exists(b.settings().tempWork / "tmp"));
 }

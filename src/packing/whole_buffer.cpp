@@ -56,7 +56,8 @@ bool inflate(const void* in, std::size_t n, void* out, std::size_t expected) {
 }
 
 std::uint8_t* Scratch::get(std::size_t n) {
-    if (n > size_ || !bytes_) {
+    // A buffer grown for one large image is not kept for the small ones after it.
+    if (n > size_ || !bytes_ || (size_ > kKeep && n <= kKeep)) {
         bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(n ? n : 1);
         size_ = n;
     }

@@ -27,8 +27,8 @@ std::size_t deflate(const void* in, std::size_t n, int level, void* out, std::si
 // bytes at `out`; false when the stream is damaged or holds any other amount.
 bool inflate(const void* in, std::size_t n, void* out, std::size_t expected);
 
-// Uninitialised scratch bytes kept for reuse across calls; memory beyond a block's worth is
-// given back after each use so one large image does not stay resident.
+// Uninitialised scratch bytes kept for reuse across calls. Memory beyond two blocks' worth is
+// given back by trim(), or by the next request that needs no more than that.
 class Scratch {
 public:
     std::uint8_t* get(std::size_t n);

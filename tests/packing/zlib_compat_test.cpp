@@ -122,3 +122,28 @@ TEST(ZlibCompat, LargeSingleImageStreams) {
     ASSERT_TRUE(unpackImage(image, kBookKeys, back));
     EXPECT_TRUE(back == src);
 }
+
+// The catalog packs its inner image as it is laid out, piece by piece.
+TEST(ZlibCompat, StreamPackerTakesPiecesAcrossBlockBoundaries) {
+    for (std::size_t size : {0u, 1000u, 2097152u, 2097153u, 2u * 2097152u, 2u * 2097152u + 7u}) {
+        SCOPED_TRACE(size);
+        const std::string src = noisyText(size, static_cast<unsigned>(size) + 2);
+        std::string out = "prefix";
+        StreamPacker packer(size, kBookKeys, kDefaultLevel, out);
+        for (std::size_t pos = 0; pos < size; pos += 376)
+            packer.append(std::string_view(src).substr(pos, 376));
+        ASSERT_TRUE(packer.finish());
+        ASSERT_EQ(out.substr(0, 6), "prefix");
+        auto back = qktest::zlibref::unpackStream(std::string_view(out).substr(6), kBookKeys);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(*back == src);
+    }
+    // More or fewer bytes than announced is an error.
+    std::string out;
+    StreamPacker over(3, kBookKeys, kDefaultLevel, out);
+    over.append("abcd");
+    EXPECT_FALSE(over.finish());
+    StreamPacker under(3, kBookKeys, kDefaultLevel, out);
+    under.append("ab");
+    EXPECT_FALSE(under.finish());
+}

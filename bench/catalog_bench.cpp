@@ -1,6 +1,7 @@
-// Loading and saving a 50,000-entry catalog, against inflating its inner image and reading it
-// once (the least any loader has to do), measured in the same run. A second baseline for the
-// save is deflating the inner image with zlib at the same level.
+// Loading and saving a 50,000-entry catalog, against reading a file of the inner image deflated
+// by zlib, inflating it with zlib and reading it once (the least any loader has to do), measured
+// in the same run. A second baseline for the save is deflating the inner image with zlib at the
+// same level.
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,9 +15,9 @@
 #include <vector>
 
 #include "catalog/catalog_file.h"
+#include "packing/stream.h"
 #include "shell/delphi_time.h"
 #include "shell/file_util.h"
-#include "packing/stream.h"
 
 namespace fs = std::filesystem;
 using namespace qk::catalog;
@@ -79,12 +80,29 @@ int main(int argc, char** argv) {
     std::string inner;
     unpackInnerImage(bytes, scheme, inner);
 
-    // Baseline: read the file, inflate its inner image, touch every byte once.
+    // Baseline: read a file of the inner image as zlib deflates it, inflate it with zlib, touch
+    // every byte once.
+    const fs::path zfile = dir / "inner.z";
+    {
+        uLongf len = compressBound(static_cast<uLong>(inner.size()));
+        std::string z(len, '\0');
+        compress2(reinterpret_cast<Bytef*>(z.data()), &len,
+                  reinterpret_cast<const Bytef*>(inner.data()), static_cast<uLong>(inner.size()),
+                  Z_DEFAULT_COMPRESSION);
+        z.resize(len);
+        (void)qk::fileutil::writeFileAtomic(zfile, z);
+    }
     volatile std::uint64_t sink = 0;
     double baseline = bestOf(runs, [&] {
-        std::string b, in;
-        qk::fileutil::readFile(file, b);
-        qk::pack::unpackStream(std::string_view(b).substr(kCatalogPrefixSize), scheme, in);
+        std::string z;
+        qk::fileutil::readFile(zfile, z);
+        std::string in(inner.size(), '\0');
+        uLongf len = static_cast<uLongf>(in.size());
+        if (uncompress(reinterpret_cast<Bytef*>(in.data()), &len,
+                       reinterpret_cast<const Bytef*>(z.data()),
+                       static_cast<uLong>(z.size())) != Z_OK ||
+            len != in.size())
+            std::abort();
         std::uint64_t sum = 0;
         for (unsigned char c : in)
             sum += c;
@@ -117,7 +135,7 @@ int main(int argc, char** argv) {
 
     std::printf("catalog: %zu entries, inner image %zu bytes, file %zu bytes (best of %d)\n",
                 entries, inner.size(), bytes.size(), runs);
-    std::printf("baseline inflate+read: %8.2f ms\n", baseline * 1e3);
+    std::printf("zlib inflate+read:      %8.2f ms\n", baseline * 1e3);
     std::printf("iniloadtree:           %8.2f ms  ratio %.2f (target <= 1.5)\n", load * 1e3,
                 load / baseline);
     std::printf("savemldata:            %8.2f ms  ratio %.2f against inflate+read\n", save * 1e3,

@@ -4,12 +4,12 @@
 #include <system_error>
 
 #include "catalog/tree_text.h"
+#include "packing/image.h"
+#include "packing/stream.h"
 #include "shell/delphi_time.h"
 #include "shell/file_util.h"
-#include "shell/record_codec.h"
-#include "packing/image.h"
 #include "shell/gbk.h"
-#include "packing/stream.h"
+#include "shell/record_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -22,21 +22,67 @@ std::string catalogFileName(std::string_view catalogNumber) {
 
 namespace {
 
-void appendI32(std::string& out, std::int32_t v) {
-    char b[4];
-    RecordWriter(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(b), 4)).i32(0, v);
-    out.append(b, 4);
+// An inner image ready to be laid out: the packed tree texts, and the header filled with the
+// final counts and lengths.
+struct InnerParts {
+    const CatalogTree* tree = nullptr;
+    const CatalogTree* bin = nullptr; // null when there is no bin or it is empty
+    std::string treeText, binText;    // packed
+    std::uint64_t size = 0;
+};
+
+InnerParts prepareInner(BookHeader& header, const CatalogTree& tree, const CatalogTree* bin,
+                        std::int32_t uploadPrefix, const pack::Scheme& scheme) {
+    InnerParts p;
+    p.tree = &tree;
+    p.bin = bin && !bin->empty() ? bin : nullptr;
+    p.treeText = pack::packImage(writeTreeText(tree), scheme);
+    if (p.bin) p.binText = pack::packImage(writeTreeText(*p.bin), scheme);
+    header.setTreeTextLength(static_cast<std::int32_t>(p.treeText.size()));
+    header.setEntryCount(static_cast<std::int32_t>(tree.size()));
+    header.setRecordSize(static_cast<std::int32_t>(kRecordSize));
+    header.setBinCount(p.bin ? static_cast<std::int32_t>(p.bin->size()) : 0);
+    header.setBinTextLength(static_cast<std::int32_t>(p.binText.size()));
+    header.setUploadPrefix(uploadPrefix);
+    p.size = 4 + kBookHeaderSize + p.treeText.size() + tree.size() * kRecordSize +
+             p.binText.size() + (p.bin ? p.bin->size() * kRecordSize : 0);
+    return p;
 }
 
-// Appends the packed tree text and the records of `tree`; returns the packed text's length.
-std::int32_t appendTree(std::string& out, const CatalogTree& tree, const pack::Scheme& scheme) {
-    std::string packed = pack::packImage(writeTreeText(tree), scheme);
-    out += packed;
-    const auto& order = tree.order();
-    out.reserve(out.size() + order.size() * kRecordSize);
-    for (const CatalogNode* n : order)
-        out += n->record().view();
-    return static_cast<std::int32_t>(packed.size());
+// Hands the inner image to `emit` piece by piece, in file order.
+template <class Emit> void emitInner(const InnerParts& p, const BookHeader& header, Emit&& emit) {
+    char size[4];
+    RecordWriter(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(size), 4))
+        .i32(0, static_cast<std::int32_t>(kBookHeaderSize));
+    emit(std::string_view(size, 4));
+    emit(std::string_view(reinterpret_cast<const char*>(header.bytes().data()), kBookHeaderSize));
+    emit(std::string_view(p.treeText));
+    for (const CatalogNode* n : p.tree->order())
+        emit(n->record().view());
+    if (!p.bin) return;
+    emit(std::string_view(p.binText));
+    for (const CatalogNode* n : p.bin->order())
+        emit(n->record().view());
+}
+
+std::string catalogPrefix(double time) {
+    std::string out(kCatalogPrefixSize, '\0');
+    RecordWriter w(out);
+    w.u8(0, kCatalogFormat);
+    w.f64(1, time);
+    return out;
+}
+
+// The whole catalog file. The inner image is packed block by block as it is laid out; it never
+// exists in one piece.
+Status packCatalogFile(BookHeader& header, const CatalogTree& tree, const CatalogTree* bin,
+                       std::int32_t uploadPrefix, double time, const pack::Scheme& scheme,
+                       std::string& out) {
+    InnerParts parts = prepareInner(header, tree, bin, uploadPrefix, scheme);
+    out = catalogPrefix(time);
+    pack::StreamPacker packer(parts.size, scheme, pack::kDefaultLevel, out);
+    emitInner(parts, header, [&packer](std::string_view b) { packer.append(b); });
+    return packer.finish();
 }
 
 // No real catalog comes near this (50,000 entries take 19 MB); a file that inflates beyond it
@@ -117,29 +163,16 @@ LoadResult readTreeSection(InnerCursor& cur, std::int32_t textLength, std::int32
 
 std::string composeInnerImage(BookHeader& header, const CatalogTree& tree, const CatalogTree* bin,
                               std::int32_t uploadPrefix, const pack::Scheme& scheme) {
+    InnerParts parts = prepareInner(header, tree, bin, uploadPrefix, scheme);
     std::string out;
-    out.reserve(4 + kBookHeaderSize + tree.size() * kRecordSize + 4096);
-    appendI32(out, static_cast<std::int32_t>(kBookHeaderSize));
-    out.append(kBookHeaderSize, '\0'); // the header is written last, with the final lengths
-    header.setTreeTextLength(appendTree(out, tree, scheme));
-    header.setEntryCount(static_cast<std::int32_t>(tree.size()));
-    header.setRecordSize(static_cast<std::int32_t>(kRecordSize));
-    bool withBin = bin && !bin->empty();
-    header.setBinCount(withBin ? static_cast<std::int32_t>(bin->size()) : 0);
-    header.setBinTextLength(withBin ? appendTree(out, *bin, scheme) : 0);
-    header.setUploadPrefix(uploadPrefix);
-    std::copy(header.bytes().begin(), header.bytes().end(), out.begin() + 4);
+    out.reserve(static_cast<std::size_t>(parts.size));
+    emitInner(parts, header, [&out](std::string_view b) { out += b; });
     return out;
 }
 
 std::string composeCatalogFile(std::string_view innerImage, double time,
                                const pack::Scheme& scheme) {
-    std::string out(kCatalogPrefixSize, '\0');
-    RecordWriter w(out);
-    w.u8(0, kCatalogFormat);
-    w.f64(1, time);
-    out += pack::packStream(innerImage, scheme);
-    return out;
+    return catalogPrefix(time) + pack::packStream(innerImage, scheme);
 }
 
 LoadResult unpackInnerImage(std::string_view fileBytes, const pack::Scheme& scheme,
@@ -152,6 +185,10 @@ LoadResult unpackInnerImage(std::string_view fileBytes, const pack::Scheme& sche
     std::string_view stream = fileBytes.substr(kCatalogPrefixSize);
     if (stream.empty()) return {0, "the catalog file holds no data", false};
     inner.clear();
+    // Every block but the last holds 2 MiB: room for all of them saves regrowing the image.
+    const std::uint64_t blocks = pack::countBlocks(pack::ByteRegion::memory(stream));
+    inner.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(blocks * pack::kBlockSize, kMaxUnpacked)));
     pack::StreamUnpacked result;
     Status st =
         pack::unpackStreamFrom(pack::ByteRegion::memory(stream), scheme, cappedSink(inner), result);
@@ -213,11 +250,13 @@ Status savemldata(CatalogBook& book, const CatalogLocation& where, std::int32_t 
 
     pack::Scheme scheme(book.keys);
     BookHeader header = book.header;
-    std::string inner =
-        composeInnerImage(header, book.tree, &book.recycleBin, uploadPrefix, scheme);
     double base = book.catalogTime != 0 ? book.catalogTime : dtime::now();
     double time = base + dtime::kSaveStep;
-    std::string bytes = composeCatalogFile(inner, time, scheme);
+    std::string bytes;
+    if (Status st =
+            packCatalogFile(header, book.tree, &book.recycleBin, uploadPrefix, time, scheme, bytes);
+        !st)
+        return st;
     // Written to name + "~A" and renamed into place: a failure leaves the old catalog intact.
     if (Status st = fileutil::writeFileAtomic(file, bytes); !st) return st;
 
@@ -237,8 +276,12 @@ Status savesqmldata(CatalogBook& book, const fs::path& file) {
     }
     pack::Scheme scheme(book.keys);
     BookHeader header;
-    std::string inner = composeInnerImage(header, book.bookmarks, nullptr, 0, scheme);
-    return fileutil::writeFileAtomic(file, composeCatalogFile(inner, dtime::now(), scheme));
+    std::string bytes;
+    if (Status st =
+            packCatalogFile(header, book.bookmarks, nullptr, 0, dtime::now(), scheme, bytes);
+        !st)
+        return st;
+    return fileutil::writeFileAtomic(file, bytes);
 }
 
 LoadResult iniloadtree(CatalogBook& book, const fs::path& file, CatalogTree& target,

@@ -62,6 +62,25 @@ StoredContent saveInto(catalog::CatalogBook& book, catalog::CatalogNode* node, c
     return out;
 }
 
+// Removes a page's scratch resource folder, or, given a spare, empties it and keeps it there.
+void retireResourceFolder(const fs::path& folder, const fs::path& spare) {
+    std::error_code ec;
+    if (spare.empty()) {
+        fs::remove_all(folder, ec);
+        return;
+    }
+    if (!fs::is_directory(folder, ec)) return;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ec2;
+        fs::remove_all(it->path(), ec2);
+    }
+    if (!ec && !fs::exists(spare, ec) && !ec) {
+        fs::rename(folder, spare, ec);
+        if (!ec) return;
+    }
+    fs::remove_all(folder, ec);
+}
+
 fs::path tempContentFolder(const ContentPlaces& places) {
     auto sub = safepath::resolveInside(places.tempData, places.bookIdGbk);
     return sub ? *sub : places.tempData;
@@ -100,6 +119,7 @@ StoredContent storeFileAsContent(catalog::CatalogBook& book, catalog::CatalogNod
     o.scratchRoots = {places.tempWork, places.tempData};
     o.backgroundPicture = places.backgroundPicture;
     o.durable = false;
+    o.spareFolder = places.spareFolder;
     const localise::LocaliseResult lr = localise::savehtml(file, localised, o);
     if (lr.sourceMissing || !lr.status.ok()) {
         out.status = lr.status.ok() ? Status::error("cannot read the file") : lr.status;
@@ -108,7 +128,7 @@ StoredContent storeFileAsContent(catalog::CatalogBook& book, catalog::CatalogNod
         out.pageTitle = pageTitle(lr.text);
     }
     out.refusedReferences = lr.refused.size();
-    fs::remove_all(localise::resourceFolderOf(localised), ec);
+    retireResourceFolder(localise::resourceFolderOf(localised), places.spareFolder);
     fileutil::removeQuietly(localised);
     return out;
 }

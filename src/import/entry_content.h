@@ -27,6 +27,11 @@ struct ContentPlaces {
     bool localisePages = true;
     std::filesystem::path backgroundPicture; // a page's background picture, localised too
     double now = 0;                          // the clock of the record's times; 0 = real clock
+    // Set by a caller that stores many pages (an import): the emptied scratch resource folder
+    // of one page is kept here and becomes the next page's, since removing a folder costs
+    // milliseconds on some file systems. The caller removes it at the end. Empty: each page's
+    // scratch folder is removed with it.
+    std::filesystem::path spareFolder;
 };
 
 struct StoredContent {

@@ -92,6 +92,9 @@ bool Importer::storeFile(cat::CatalogNode* node, const fs::path& file) {
     places.localisePages = !settings_.noLinkProcessing;
     places.backgroundPicture = settings_.backgroundPicture;
     places.now = settings_.add.now;
+    // Removed by finish() with the rest of tempWork/tmp.
+    if (!settings_.tempWork.empty())
+        places.spareFolder = settings_.tempWork / "tmp" / "spare.files";
     const StoredContent stored = storeFileAsContent(book_, node, file, places);
     totals_.refusedReferences += stored.refusedReferences;
     if (!stored.ok()) {

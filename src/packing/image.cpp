@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "packing/scramble.h"
+#include "packing/whole_buffer.h"
 
 namespace qk::pack {
 namespace {
@@ -98,6 +99,17 @@ struct ChunkBuffers {
 };
 thread_local ChunkBuffers tPackBuffers;
 thread_local ChunkBuffers tUnpackBuffers;
+// Whole-buffer input and output, kept per thread like the chunks.
+thread_local whole::Scratch tWholeIn;
+thread_local whole::Scratch tWholeOut;
+
+// Gives back oversized scratch memory when a whole-buffer step ends, however it ends.
+struct TrimScratch {
+    ~TrimScratch() {
+        tWholeIn.trim();
+        tWholeOut.trim();
+    }
+};
 
 // Collects the first bytes written so the head can be scrambled at the end.
 class HeadCapture {
@@ -175,11 +187,100 @@ bool StringImageOutput::patch(std::uint64_t offsetInImage, const void* buf, std:
     return true;
 }
 
+namespace {
+
+// Packs a source that fits in memory with one deflate call: length, stream and head scramble
+// are built in one buffer and written at once.
+Status packWhole(const ByteRegion& source, const Scheme& scheme, int level, ImageOutput& out,
+                 std::uint64_t& written) {
+    TrimScratch trim;
+    const auto n = static_cast<std::size_t>(source.size());
+    const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(source.direct());
+    if (!in) {
+        std::uint8_t* buf = tWholeIn.get(n);
+        if (n && !source.read(0, buf, n)) return Status::error("cannot read the source");
+        in = buf;
+    }
+    const std::size_t room = whole::deflateBound(n, level);
+    std::uint8_t* image = tWholeOut.get(4 + room);
+    putLe32(image, static_cast<std::uint32_t>(n));
+    const std::size_t streamLen = whole::deflate(in, n, level, image + 4, room);
+    if (streamLen == 0) return Status::error("compression failed");
+    const std::uint8_t salt = nextSalt();
+    const std::size_t lengthPlusStream = 4 + streamLen;
+    scrambleHead(image, scrambledCount(lengthPlusStream), salt, scheme);
+    Trailer t = makeTrailer(salt, scheme);
+    if (!out.write(image, lengthPlusStream) || !out.write(t.data(), t.size()))
+        return Status::error("cannot write packed data");
+    written = lengthPlusStream + t.size();
+    return {};
+}
+
+// What the trailer and length of an image say.
+struct ImageHead {
+    std::uint64_t body = 0; // length plus stream, without trailer
+    bool scrambled = false;
+    std::uint8_t salt = 0;
+    std::uint64_t expected = 0;
+    std::uint8_t head[kHeadRead]; // the first bytes of body, unscrambled
+    std::size_t headLen = 0;
+};
+
+Status readHead(const ByteRegion& image, const Scheme& scheme, ImageHead& h) {
+    h.body = image.size();
+    if (image.size() > kTrailerSize) {
+        std::uint8_t t[kTrailerSize];
+        if (!image.read(image.size() - kTrailerSize, t, kTrailerSize))
+            return Status::error("cannot read packed data");
+        if (matchTrailer(t, scheme, h.salt)) {
+            h.scrambled = true;
+            h.body = image.size() - kTrailerSize;
+        }
+    }
+    if (h.body < 4) return Status::error("packed image is truncated");
+
+    h.headLen = static_cast<std::size_t>(std::min<std::uint64_t>(kHeadRead, h.body));
+    if (!image.read(0, h.head, h.headLen)) return Status::error("cannot read packed data");
+    if (h.scrambled) unscrambleHead(h.head, scrambledCount(h.body), h.salt, scheme);
+
+    const std::int32_t declared = getLe32(h.head);
+    if (declared < 0) return Status::error("packed image has a negative length");
+    h.expected = static_cast<std::uint64_t>(declared);
+    if (h.expected > (h.body - 4) * kMaxInflateRatio)
+        return Status::error("packed image declares more data than it can hold");
+    return {};
+}
+
+// Bytes past a stream's end were always ignored; a body far longer than its length needs is
+// left to the streaming path rather than read whole.
+bool fitsWhole(const ImageHead& h) {
+    return h.expected <= whole::kMaxWhole && h.body <= whole::kMaxWhole + whole::kMaxWhole / 64;
+}
+
+// Inflates an image of known length with one call into `out`. False when the stream does not
+// inflate to exactly the declared length: the streaming path then runs and names the fault.
+bool unpackWhole(const ByteRegion& image, const ImageHead& h, std::uint8_t* out) {
+    const auto n = static_cast<std::size_t>(h.body);
+    const std::uint8_t* in = reinterpret_cast<const std::uint8_t*>(image.direct());
+    if (!in || h.scrambled) {
+        // The scrambled head is undone on a copy: the image itself is never changed.
+        std::uint8_t* buf = tWholeIn.get(n);
+        if (!image.read(0, buf, n)) return false;
+        std::memcpy(buf, h.head, h.headLen);
+        in = buf;
+    }
+    return whole::inflate(in + 4, n - 4, out, static_cast<std::size_t>(h.expected));
+}
+
+} // namespace
+
 Status packImageTo(const ByteRegion& source, const Scheme& scheme, int level, ImageOutput& out,
                    std::uint64_t& written) {
     written = 0;
     if (source.size() > kMaxImageSource)
         return Status::error("source too large for one packed image");
+    if (source.size() <= whole::kMaxWhole && whole::supportsLevel(level))
+        return packWhole(source, scheme, level, out, written);
     z_stream* z = tDeflater.begin(level);
     if (!z) return Status::error("cannot start compression");
     const std::uint8_t salt = nextSalt();
@@ -231,33 +332,34 @@ Status packImageTo(const ByteRegion& source, const Scheme& scheme, int level, Im
     return {};
 }
 
+bool unpackImageWhole(const ByteRegion& image, const Scheme& scheme, whole::Scratch& out,
+                      std::size_t& n) {
+    ImageHead h;
+    if (!readHead(image, scheme, h) || !fitsWhole(h)) return false;
+    n = static_cast<std::size_t>(h.expected);
+    return unpackWhole(image, h, out.get(n));
+}
+
 Status unpackImageFrom(const ByteRegion& image, const Scheme& scheme, const ByteSink& sink,
                        std::uint64_t& unpacked) {
     unpacked = 0;
-    std::uint64_t body = image.size();
-    bool scrambled = false;
-    std::uint8_t salt = 0;
-    if (image.size() > kTrailerSize) {
-        std::uint8_t t[kTrailerSize];
-        if (!image.read(image.size() - kTrailerSize, t, kTrailerSize))
-            return Status::error("cannot read packed data");
-        if (matchTrailer(t, scheme, salt)) {
-            scrambled = true;
-            body = image.size() - kTrailerSize;
+    ImageHead h;
+    if (Status st = readHead(image, scheme, h); !st) return st;
+    const std::uint64_t body = h.body, expected = h.expected;
+    const std::size_t headLen = h.headLen;
+    std::uint8_t* head = h.head;
+
+    if (fitsWhole(h)) {
+        TrimScratch trim;
+        const auto n = static_cast<std::size_t>(expected);
+        std::uint8_t* bytes = tWholeOut.get(n);
+        if (unpackWhole(image, h, bytes)) {
+            if (n && !sink(reinterpret_cast<const char*>(bytes), n))
+                return Status::error("cannot write the unpacked data");
+            unpacked = expected;
+            return {};
         }
     }
-    if (body < 4) return Status::error("packed image is truncated");
-
-    std::uint8_t head[kHeadRead];
-    std::size_t headLen = static_cast<std::size_t>(std::min<std::uint64_t>(kHeadRead, body));
-    if (!image.read(0, head, headLen)) return Status::error("cannot read packed data");
-    if (scrambled) unscrambleHead(head, scrambledCount(body), salt, scheme);
-
-    const std::int32_t declared = getLe32(head);
-    if (declared < 0) return Status::error("packed image has a negative length");
-    const std::uint64_t expected = static_cast<std::uint64_t>(declared);
-    if (expected > (body - 4) * kMaxInflateRatio)
-        return Status::error("packed image declares more data than it can hold");
 
     z_stream* z = tInflater.begin();
     if (!z) return Status::error("cannot start decompression");

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "shell/status.h"
 #include "packing/pack_keys.h"
 #include "packing/pack_level.h"
 #include "packing/raw_file.h"
+#include "packing/whole_buffer.h"
+#include "shell/status.h"
 
 // One packed image: int32 unpacked length, zlib stream, 10-byte trailer, scrambled head.
 // The engine reads its source and writes its output in bounded chunks, so files of any size
@@ -83,6 +84,12 @@ Status packImageTo(const ByteRegion& source, const Scheme& scheme, int level, Im
 // unscrambled and without trailer. `unpacked` gets the number of bytes handed to `sink`.
 Status unpackImageFrom(const ByteRegion& image, const Scheme& scheme, const ByteSink& sink,
                        std::uint64_t& unpacked);
+
+// Inflates one image in a single call into `out` (`n` bytes), for a caller that hands the work
+// to another thread. False when the image is too large for that or anything is wrong with it;
+// unpackImageFrom then gives the reason.
+bool unpackImageWhole(const ByteRegion& image, const Scheme& scheme, whole::Scratch& out,
+                      std::size_t& n);
 
 // In-memory forms.
 std::string packImage(std::string_view bytes, const Scheme& scheme, int level = kDefaultLevel);

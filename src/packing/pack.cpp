@@ -147,7 +147,7 @@ Status unpackRegionToFile(const RawFile& src, std::uint64_t offset, std::uint64_
     if (Status st = dest.open(destination, mode); !st) return st;
     if (length > 0) {
         if (Status st = unpackStreamFrom(ByteRegion::file(src, offset, length), scheme, dest.sink(),
-                                         result);
+                                         result, SinkCost::writes);
             !st) {
             dest.rollback();
             return st;

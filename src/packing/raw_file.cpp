@@ -1,5 +1,7 @@
 #include "packing/raw_file.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -90,10 +92,14 @@ bool RawFile::readAt(std::uint64_t off, void* buf, std::size_t n) const {
 
 bool RawFile::writeAt(std::uint64_t off, const void* buf, std::size_t n) {
     if (fd_ < 0) return false;
+    // Written in pieces: measured here, one 2 MiB write into the page cache took several times
+    // as long as the same bytes in 256 KiB writes.
+    constexpr std::size_t kPiece = 256 * 1024;
     const auto* in = static_cast<const char*>(buf);
     std::size_t done = 0;
     while (done < n) {
-        ssize_t w = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(off + done));
+        ssize_t w =
+            ::pwrite(fd_, in + done, std::min(kPiece, n - done), static_cast<off_t>(off + done));
         if (w < 0) {
             if (errno == EINTR) continue;
             return false;

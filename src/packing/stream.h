@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/status.h"
 #include "packing/image.h"
+#include "shell/status.h"
 
 // The multi-block stream: a source above 2 MiB is cut into 2 MiB blocks, each packed on its
 // own and introduced by the block marker and the int32 length of its image. A source of at most
@@ -29,14 +29,45 @@ struct StreamUnpacked {
     std::uint64_t bytes = 0; // unpacked bytes handed to the sink
 };
 
+// What handing bytes to a sink costs, which decides how blocks are shared with the helper
+// thread: `little` (memory) has both threads inflate; `writes` (a file) has the helper inflate
+// while the caller writes.
+enum class SinkCost { little, writes };
+
 // Unpacks a single image or a multi-block stream occupying `data`.
 Status unpackStreamFrom(const ByteRegion& data, const Scheme& scheme, const ByteSink& sink,
-                        StreamUnpacked& result);
+                        StreamUnpacked& result, SinkCost cost = SinkCost::little);
 
 // True when `data` starts with the block marker.
 bool startsWithBlockMarker(const ByteRegion& data);
 
-// In-memory forms (the catalog packs its inner image with these).
+// Number of well-formed marked blocks at the start of `data` (0 for a single image).
+std::uint64_t countBlocks(const ByteRegion& data);
+
+// Packs a source of known length that arrives in pieces, to the same bytes packStream gives
+// for the whole: each 2 MiB block is packed once it is complete, so the source never has to
+// exist in one buffer. Appends to `out`.
+class StreamPacker {
+public:
+    StreamPacker(std::uint64_t total, const Scheme& scheme, int level, std::string& out);
+    void append(std::string_view bytes);
+    // Packs what is left; an error when the bytes appended were not `total`.
+    Status finish();
+
+private:
+    void flush();
+
+    std::uint64_t total_;
+    std::uint64_t received_ = 0;
+    Scheme scheme_;
+    int level_;
+    std::string& out_;
+    std::string bufs_[2]; // two blocks are packed at a time
+    int cur_ = 0;
+    Status status_;
+};
+
+// In-memory forms.
 std::string packStream(std::string_view bytes, const Scheme& scheme, int level = kDefaultLevel);
 Status unpackStream(std::string_view data, const Scheme& scheme, std::string& out);
 

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "../support/temp_env.h"
+#include "../support/zlib_reference.h"
 #include "catalog/catalog_file.h"
 #include "catalog/tree_text.h"
-#include "shell/delphi_time.h"
-#include "shell/record_codec.h"
 #include "packing/image.h"
 #include "packing/stream.h"
+#include "shell/delphi_time.h"
+#include "shell/record_codec.h"
 
 using namespace qk::catalog;
 namespace fs = std::filesystem;
@@ -515,4 +516,46 @@ TEST_F(CatalogFile, FiftyThousandEntriesRoundTrip) {
     const auto& b = back.tree.order();
     for (std::size_t i = 0; i < n; ++i)
         ASSERT_EQ(a[i]->record(), b[i]->record()) << i;
+    // A multi-block stream that zlib alone reads.
+    auto inner = qktest::zlibref::unpackStream(qktest::readBytes(catalogPath()).substr(9),
+                                               pack::Scheme(book.keys));
+    ASSERT_TRUE(inner);
+    EXPECT_GT(inner->size(), pack::kBlockSize);
+}
+
+TEST_F(CatalogFile, ZlibWrittenCatalogLoadsAndNewOnesReadWithBareZlib) {
+    // Written while packing still deflated through zlib (see its folder's README).
+    const fs::path old = fs::path(QKBOOK_TEST_DATA_DIR) / "packing/zlib_written/mltreefile";
+    book.keys = {17, 201};
+    CatalogTree tree, bin;
+    fill(tree, "\xB5\xDA"
+               "1\r\n\tA\r\n\tB\r\n\t\tC\r\nD\r\n");
+    fill(bin, "X\r\n");
+    ASSERT_EQ(loadInto(book, old).code, 1);
+    EXPECT_EQ(book.catalogTime, 46000.5);
+    EXPECT_EQ(book.header.uploadPrefix(), 2);
+    EXPECT_EQ(writeTreeText(book.tree), writeTreeText(tree));
+    EXPECT_EQ(writeTreeText(book.recycleBin), "X\r\n");
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        EntryRecord want = recordFor(i);
+        want.upgradeVersion();
+        if (i < 2) want.setOnServer(1);
+        EXPECT_EQ(book.tree.nodeAt(i)->record(), want) << i;
+    }
+    EXPECT_EQ(book.recycleBin.nodeAt(0)->record().entryId(), recordFor(0).entryId());
+
+    // Saved again, it reads with zlib alone: the inner image, and the tree text inside it.
+    saveOk(2);
+    auto inner = qktest::zlibref::unpackStream(qktest::readBytes(catalogPath()).substr(9),
+                                               pack::Scheme(book.keys));
+    ASSERT_TRUE(inner);
+    BookHeader h = BookHeader::fromBytes(std::string_view(*inner).substr(4, kBookHeaderSize));
+    const std::size_t textAt = 4 + kBookHeaderSize;
+    auto text = qktest::zlibref::unpackImage(
+        std::string_view(*inner).substr(textAt, static_cast<std::size_t>(h.treeTextLength())),
+        pack::Scheme(book.keys));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, writeTreeText(tree));
+    EXPECT_EQ(inner->substr(textAt + static_cast<std::size_t>(h.treeTextLength()), kRecordSize),
+              book.tree.nodeAt(0)->record().view());
 }

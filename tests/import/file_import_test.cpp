@@ -108,6 +108,42 @@ TEST(FileImport, PagesAreNamedAfterTheirTitleAndKeepTheirPictures) {
     }
 }
 
+// Pages imported in a row pass one scratch resource folder along: each keeps only its own
+// pictures, a page without any is stored without a folder, and nothing stays after finish().
+TEST(FileImport, PagesInARowKeepOnlyTheirOwnPictures) {
+    importtest::TestBook b;
+    writeBytes(b.input() / "p1.htm", "<html><body><img src=\"img/a.gif\"></body></html>");
+    writeBytes(b.input() / "p2.htm", "<html><body><img src=\"img/b.gif\"></body></html>");
+    writeBytes(b.input() / "p3.htm", "<html><body>no pictures</body></html>");
+    writeBytes(b.input() / "img" / "a.gif", "A-GIF");
+    writeBytes(b.input() / "img" / "b.gif", "B-GIF");
+    imp::Importer im(b.book, b.settings());
+    im.importFiles({b.input() / "p1.htm", b.input() / "p2.htm", b.input() / "p3.htm"},
+                   cat::AddMode::after, nullptr);
+    im.finish();
+    ASSERT_EQ(b.book.tree.size(), 3u);
+    const char* pictures[] = {"aqk1.gif", "bqk1.gif", nullptr};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto* node = b.book.tree.nodeAt(i);
+        const std::string id = node->record().entryId();
+        const fs::path out = b.dir.path() / "out" / id;
+        ASSERT_FALSE(b.extract(node, out, ".htm").empty());
+        const fs::path folder = out / (id + ".files");
+        if (!pictures[i]) {
+            EXPECT_FALSE(fs::exists(folder));
+            continue;
+        }
+        EXPECT_TRUE(fs::exists(folder / pictures[i]));
+        for (const char* other : {"aqk1.gif", "bqk1.gif"}) {
+            if (std::string(other) != pictures[i]) {
+                EXPECT_FALSE(fs::exists(folder / other));
+            }
+        }
+    }
+    EXPECT_FALSE(fs::exists(b.settings().tempWork / "tmp"));
+}
+
 TEST(FileImport, FailedFilesAreListedAndTheImportGoesOn) {
     importtest::TestBook b;
     writeBytes(b.input() / "good.txt", "ok");

@@ -21,6 +21,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The resource folder as it is first needed: the spare, when one is given and empty, or a new
+// folder.
+bool makeResourceFolder(const PageContext& ctx) {
+    std::error_code ec;
+    if (fs::is_directory(ctx.resourceFolder, ec)) return true;
+    const fs::path& spare = ctx.options->spareFolder;
+    if (!spare.empty() && fs::is_directory(spare, ec) && fs::is_empty(spare, ec) && !ec) {
+        fs::rename(spare, ctx.resourceFolder, ec);
+        if (!ec) return true;
+    }
+    return fileutil::ensureDir(ctx.resourceFolder);
+}
+
 bool startsNoCase(std::string_view s, std::string_view head) {
     return s.size() >= head.size() && gbk::lower(s.substr(0, head.size())) == head;
 }
@@ -295,7 +308,7 @@ std::string htmltofiles(std::string_view text, const ResourcePass& pass, PageCon
                 replacement = percentSpaces(ctx.resourceName + sep + kept);
                 newList.push_back(res.keptName);
                 ++number;
-            } else if (!background && fileutil::ensureDir(ctx.resourceFolder)) {
+            } else if (!background && makeResourceFolder(ctx)) {
                 const std::string base = gbk::lower(res.name);
                 // Another file already took the name in this localisation: the next number.
                 std::string local;

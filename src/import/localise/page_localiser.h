@@ -38,6 +38,10 @@ struct LocaliseOptions {
     std::filesystem::path backgroundPicture;
     // Write the page with fsync (settings templates); imports write scratch copies and skip it.
     bool durable = true;
+    // An empty folder that is moved into place when the resource folder is first needed, instead
+    // of making a new one: imports pass one folder from page to page, since removing a folder
+    // costs milliseconds on some file systems.
+    std::filesystem::path spareFolder;
 };
 
 struct LocaliseResult {

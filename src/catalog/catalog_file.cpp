@@ -229,29 +229,46 @@ LoadResult parseCatalogFile(std::string_view fileBytes, const pack::Scheme& sche
     return {1, {}, false};
 }
 
+namespace {
+
+// One backup per month: the first save of the month keeps the catalog as it was. Empty when
+// none is due.
+fs::path monthlyBackup(const fs::path& file, const CatalogLocation& where) {
+    std::error_code ec;
+    if (where.backupFolder.empty() || !fs::is_regular_file(file, ec) ||
+        fs::file_size(file, ec) <= kBackupMinSize || ec)
+        return {};
+    const double now = where.now != 0 ? where.now : dtime::now();
+    fs::path backup =
+        where.backupFolder / (dtime::format(now, "yyyymm") + file.filename().string());
+    return fs::exists(backup, ec) ? fs::path() : backup;
+}
+
+void makeBackup(const fs::path& file, const fs::path& backup) {
+    // A failed backup must not stop the save itself; the catalog is still written safely.
+    std::error_code ec;
+    if (!backup.empty() && fileutil::ensureDir(backup.parent_path()))
+        fs::copy_file(file, backup, fs::copy_options::skip_existing, ec);
+}
+
+double nextCatalogTime(const CatalogBook& book) {
+    const double base = book.catalogTime != 0 ? book.catalogTime : dtime::now();
+    return base + dtime::kSaveStep;
+}
+
+} // namespace
+
 Status savemldata(CatalogBook& book, const CatalogLocation& where, std::int32_t uploadPrefix,
                   std::uint64_t* written) {
     if (written) *written = 0;
     if (!book.catalogChanged && uploadPrefix == 0) return {};
 
-    std::string name = catalogFileName(where.catalogNumber);
-    fs::path file = where.workingFolder / name;
-    std::error_code ec;
-
-    // One backup per month: the first save of the month keeps the catalog as it was.
-    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) > kBackupMinSize && !ec &&
-        !where.backupFolder.empty()) {
-        double now = where.now != 0 ? where.now : dtime::now();
-        fs::path backup = where.backupFolder / (dtime::format(now, "yyyymm") + name);
-        if (!fs::exists(backup, ec) && fileutil::ensureDir(where.backupFolder))
-            fs::copy_file(file, backup, fs::copy_options::skip_existing, ec);
-        // A failed backup must not stop the save itself; the catalog is still written safely.
-    }
+    const fs::path file = where.workingFolder / catalogFileName(where.catalogNumber);
+    makeBackup(file, monthlyBackup(file, where));
 
     pack::Scheme scheme(book.keys);
     BookHeader header = book.header;
-    double base = book.catalogTime != 0 ? book.catalogTime : dtime::now();
-    double time = base + dtime::kSaveStep;
+    const double time = nextCatalogTime(book);
     std::string bytes;
     if (Status st =
             packCatalogFile(header, book.tree, &book.recycleBin, uploadPrefix, time, scheme, bytes);
@@ -265,6 +282,34 @@ Status savemldata(CatalogBook& book, const CatalogLocation& where, std::int32_t 
     book.catalogChanged = false;
     if (written) *written = bytes.size() - kCatalogPrefixSize;
     return {};
+}
+
+std::optional<CatalogSave> CatalogSave::take(const CatalogBook& book,
+                                             const CatalogLocation& where) {
+    if (!book.catalogChanged) return std::nullopt;
+    CatalogSave s;
+    s.file = where.workingFolder / catalogFileName(where.catalogNumber);
+    s.backup = monthlyBackup(s.file, where);
+    s.header = book.header;
+    s.keys = book.keys;
+    s.time = nextCatalogTime(book);
+    s.changes = book.changes;
+    s.inner = composeInnerImage(s.header, book.tree, &book.recycleBin, 0, pack::Scheme(book.keys));
+    return s;
+}
+
+Status CatalogSave::write() {
+    makeBackup(file, backup);
+    const std::string bytes = composeCatalogFile(inner, time, pack::Scheme(keys));
+    if (Status st = fileutil::writeFileAtomic(file, bytes); !st) return st;
+    written = bytes.size() - kCatalogPrefixSize;
+    return {};
+}
+
+void CatalogSave::finish(CatalogBook& book) const {
+    book.header = header;
+    book.catalogTime = time;
+    if (book.changes == changes) book.catalogChanged = false;
 }
 
 Status savesqmldata(CatalogBook& book, const fs::path& file) {

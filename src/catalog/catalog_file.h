@@ -2,14 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "catalog/book_header.h"
 #include "catalog/catalog_book.h"
 #include "catalog/catalog_tree.h"
-#include "shell/status.h"
 #include "packing/pack_keys.h"
+#include "shell/status.h"
 
 // The catalog file "mltreefile" + number: format byte 2, the catalog time (double), then the
 // packed stream (keyed variant) of the inner image: int32 196, the book header, the packed tree
@@ -90,6 +91,26 @@ struct CatalogLocation {
 // is untouched and the book stays marked changed.
 Status savemldata(CatalogBook& book, const CatalogLocation& where, std::int32_t uploadPrefix,
                   std::uint64_t* written = nullptr);
+
+// A catalog save in two halves, so that packing and writing can run off the thread that owns
+// the book: take() copies what is to be saved (on the book's thread), write() packs and writes
+// it (any thread), finish() records the save in the book (on its thread again), leaving the
+// book marked changed when it was edited meanwhile.
+struct CatalogSave {
+    std::filesystem::path file;
+    std::filesystem::path backup; // the monthly backup to make first; empty: none due
+    std::string inner;            // the inner image
+    BookHeader header;
+    double time = 0;
+    pack::Keys keys;
+    std::uint64_t changes = 0; // the book's edit count when taken
+    std::uint64_t written = 0;
+
+    // Nothing to save: nullopt.
+    static std::optional<CatalogSave> take(const CatalogBook& book, const CatalogLocation& where);
+    Status write();
+    void finish(CatalogBook& book) const;
+};
 
 // Saves the bookmark tree in the catalog form; deletes the file when the tree is empty.
 Status savesqmldata(CatalogBook& book, const std::filesystem::path& file);

@@ -375,6 +375,36 @@ TEST_F(CatalogFile, FailedSaveKeepsOldCatalogAndChangeFlag) {
     EXPECT_EQ(qktest::readBytes(catalogPath()), before);
 }
 
+// A save split across threads writes what was taken; an edit made meanwhile keeps the book
+// marked changed for the next save.
+TEST_F(CatalogFile, SaveInTwoHalvesWritesWhatWasTakenAndKeepsLaterEdits) {
+    fill(book.tree, "A\r\nB\r\n");
+    book.markChanged();
+    std::optional<CatalogSave> save = CatalogSave::take(book, where);
+    ASSERT_TRUE(save.has_value());
+    book.tree.setName(book.tree.nodeAt(1), "C");
+    book.markChanged();
+    ASSERT_TRUE(save->write().ok());
+    save->finish(book);
+    EXPECT_TRUE(book.catalogChanged);
+    ParsedCatalog disk;
+    ASSERT_EQ(
+        parseCatalogFile(qktest::readBytes(catalogPath()), pack::Scheme(book.keys), disk).code, 1);
+    EXPECT_EQ(treeShape(disk.tree), "A\r\nB\r\n");
+
+    save = CatalogSave::take(book, where);
+    ASSERT_TRUE(save.has_value());
+    ASSERT_TRUE(save->write().ok());
+    save->finish(book);
+    EXPECT_FALSE(book.catalogChanged);
+    EXPECT_FALSE(CatalogSave::take(book, where).has_value());
+    ParsedCatalog again;
+    ASSERT_EQ(
+        parseCatalogFile(qktest::readBytes(catalogPath()), pack::Scheme(book.keys), again).code, 1);
+    EXPECT_EQ(treeShape(again.tree), "A\r\nC\r\n");
+    EXPECT_DOUBLE_EQ(again.time, book.catalogTime);
+}
+
 TEST_F(CatalogFile, TruncatedAndCorruptFilesFailCleanly) {
     fill(book.tree, "A\r\n\ta\r\nB\r\n");
     fill(book.recycleBin, "R\r\n");

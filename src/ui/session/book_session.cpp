@@ -46,6 +46,7 @@ void BookSession::closeBook() {
 
 Status BookSession::save() {
     if (!local_) return {};
+    if (waitForSave_) waitForSave_();
     return catalog::BookFolder::save(*local_, location_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,8 +60,10 @@ public:
     std::shared_ptr<ReaderSession> readerShared() const { return reader_; }
     const std::filesystem::path& folder() const { return folder_; }
     const catalog::CatalogLocation& location() const { return location_; }
-    // `savemldata` of a local book whose catalog changed; ok when there is nothing to do.
+    // `savemldata` of a local book whose catalog changed; ok when there is nothing to do. A
+    // save being written off the UI thread finishes first (see setPendingSaveWait).
     Status save();
+    void setPendingSaveWait(std::function<void()> wait) { waitForSave_ = std::move(wait); }
     // A job works on the book off the UI thread (publishing): nothing else may touch it.
     void setBusy(bool busy) { busy_ = busy; }
     bool busy() const { return busy_; }
@@ -96,6 +99,7 @@ private:
     EntryGate* gate_ = nullptr;
     int current_ = -1;
     bool busy_ = false;
+    std::function<void()> waitForSave_;
 };
 
 } // namespace qk::ui

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -13,8 +14,9 @@ namespace qk::ui {
 class BookSession;
 
 // Saves the open local book's catalog a short while after the last edit, so that a session end
-// or a kill loses nothing; and at once when the program is made to end. A failed save keeps the
-// catalog marked changed and is reported once until a save succeeds again.
+// or a kill loses nothing; and at once when the program is made to end. The image is taken on
+// the UI thread and packed and written off it. A failed save keeps the catalog marked changed
+// and is reported once until a save succeeds again.
 class CatalogAutosave : public QObject {
     Q_OBJECT
 public:
@@ -22,21 +24,28 @@ public:
 
     CatalogAutosave(BookSession* session, std::function<void(const Status&)> failed,
                     QObject* parent = nullptr);
+    ~CatalogAutosave() override;
 
     void setDelay(int ms) { delayMs_ = ms; }
-    // Saves now when the catalog changed; false when the save failed (it was reported).
+    // Saves now when the catalog changed (after a save that is running); false when the save
+    // failed (it was reported).
     bool saveNow();
+    bool saving() const { return running_; }
 
 private:
     void poll();
+    void startSave();
+    void saved(const Status& st);
+    void waitForRunningSave();
 
-    BookSession* session_;
+    QPointer<BookSession> session_;
     std::function<void(const Status&)> failed_;
     QTimer poll_;
     QElapsedTimer quiet_; // since the last edit seen
     std::uint64_t seen_ = 0;
     int delayMs_ = kDelayMs;
     bool failing_ = false;
+    bool running_ = false;
 };
 
 } // namespace qk::ui

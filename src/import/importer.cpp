@@ -11,6 +11,7 @@
 #include "import/localise/localised_name.h"
 #include "import/localise/page_localiser.h"
 #include "import/type_list.h"
+#include "shell/display_settings.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
@@ -51,6 +52,16 @@ void appendImportLog(const fs::path& log, const fs::path& file) {
 
 fs::path importLogFile(const fs::path& home) {
     return home / kImportLogName;
+}
+
+bool pagesNamedAfterFile(const fs::path& bookFolder) {
+    constexpr std::size_t kPageNameFromFileOffset = 739;
+    std::string record;
+    if (bookFolder.empty() || !fileutil::readFile(displaySettingsFile(bookFolder), record) ||
+        record.size() <= DisplaySettings::kMinUsableFileSize ||
+        record.size() <= kPageNameFromFileOffset)
+        return true;
+    return record[kPageNameFromFileOffset] != 0;
 }
 
 std::string fileCaption(const fs::path& file) {

@@ -1,6 +1,6 @@
 // The text view's document and the core rich-text model convert both ways without loss,
 // and what the user formats in the editor reaches the saved RTF.
-#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFont>
@@ -318,7 +318,8 @@ TEST(RichTextDocument, LibreOfficeDocumentKeepsItsPictureAndTable) {
     qk::ui::RichTextView view;
     view.resize(800, 600);
     ASSERT_TRUE(view.loadFile(rtfFile, false));
-    view.show();
+    view.setVisible(true); // the widget itself: show() is the content view's
+    QApplication::processEvents();
     auto* edit = view.findChild<QTextEdit*>(QStringLiteral("RichEdit1"));
     ASSERT_NE(edit, nullptr);
     QTextDocument& qt = *edit->document();
@@ -343,20 +344,15 @@ TEST(RichTextDocument, LibreOfficeDocumentKeepsItsPictureAndTable) {
     ASSERT_EQ(table->rows(), 3);
     ASSERT_EQ(table->columns(), 3);
     EXPECT_EQ(table->cellAt(2, 0).firstCursorPosition().block().text(), "a much longer name");
-    // Columns line up: each column's cells start at the same x in every row, left to right.
-    QAbstractTextDocumentLayout* layout = qt.documentLayout();
+    // Columns line up: each column's cells start at the same x on screen in every row, left
+    // to right.
+    auto cellX = [&](int r, int c) {
+        return edit->cursorRect(table->cellAt(r, c).firstCursorPosition()).x();
+    };
     for (int c = 0; c < 3; ++c) {
-        const double x0 =
-            layout->blockBoundingRect(table->cellAt(0, c).firstCursorPosition().block()).x();
         for (int r = 1; r < 3; ++r)
-            EXPECT_DOUBLE_EQ(
-                layout->blockBoundingRect(table->cellAt(r, c).firstCursorPosition().block()).x(),
-                x0)
-                << "row " << r << " column " << c;
-        if (c > 0)
-            EXPECT_GT(
-                x0, layout->blockBoundingRect(table->cellAt(0, c - 1).firstCursorPosition().block())
-                        .x());
+            EXPECT_EQ(cellX(r, c), cellX(0, c)) << "row " << r << " column " << c;
+        if (c > 0) EXPECT_GT(cellX(0, c), cellX(0, c - 1)) << "column " << c;
     }
 
     // Saved without edits: the picture's bytes and the table come back.

@@ -352,7 +352,9 @@ TEST(RichTextDocument, LibreOfficeDocumentKeepsItsPictureAndTable) {
     for (int c = 0; c < 3; ++c) {
         for (int r = 1; r < 3; ++r)
             EXPECT_EQ(cellX(r, c), cellX(0, c)) << "row " << r << " column " << c;
-        if (c > 0) EXPECT_GT(cellX(0, c), cellX(0, c - 1)) << "column " << c;
+        if (c > 0) {
+            EXPECT_GT(cellX(0, c), cellX(0, c - 1)) << "column " << c;
+        }
     }
 
     // Saved without edits: the picture's bytes and the table come back.

@@ -118,8 +118,8 @@ struct Document {
     // The entry's text-link table ("Haslink??link!!..."), UTF-8. Travels inside the RTF in a
     // private destination that other readers skip.
     std::string linkTable;
-    std::vector<Table> tables;
-    std::vector<Picture> pictures;
+    std::vector<Table> tables{};
+    std::vector<Picture> pictures{};
     friend bool operator==(const Document&, const Document&) = default;
 };
 

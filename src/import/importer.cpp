@@ -55,13 +55,7 @@ fs::path importLogFile(const fs::path& home) {
 }
 
 bool pagesNamedAfterFile(const fs::path& bookFolder) {
-    constexpr std::size_t kPageNameFromFileOffset = 739;
-    std::string record;
-    if (bookFolder.empty() || !fileutil::readFile(displaySettingsFile(bookFolder), record) ||
-        record.size() <= DisplaySettings::kMinUsableFileSize ||
-        record.size() <= kPageNameFromFileOffset)
-        return true;
-    return record[kPageNameFromFileOffset] != 0;
+    return bookFolder.empty() || readsoftinis(displaySettingsFile(bookFolder)).pageNameFromFile;
 }
 
 std::string fileCaption(const fs::path& file) {

@@ -23,6 +23,7 @@ usage:
                           [--display TEXT] [--email ADDR] [--expires DATE] [--useset 0|1] [--kjnum MB]
                           [--webname HOST] [--webport N] [--ftp-user NAME] [--datapath PATH] [--ftppath PATH]
                           [--form7show TEXT] [--softname TEXT] [--dajm N] [--unpack N]
+  account.php author set  (--site DIR | --db-dir DIR) --user NAME [same options; only those given change]
   account.php author list (--site DIR | --db-dir DIR)
   account.php book set    --book DIR KEY VALUE     (session_timeout, auto_approve, default_isread,
                                                     default_mljbs, default_totaljf, shared_users,
@@ -239,43 +240,36 @@ function reader_cmd(string $sub, array $o): void
     }
 }
 
-function author_cmd(string $sub, array $o): void
+// Author fields given on the command line, validated, as column => value.
+function author_fields(array $o): array
 {
-    $db = service_db($o);
-    if ($sub === 'list') {
-        foreach ($db->query('SELECT name, display, state, useset, ftpuser, datapath, ftppath, usedtime FROM accounts ORDER BY name') as $r) {
-            echo implode("\t", $r), "\n";
-        }
-        return;
+    $f = [];
+    if (isset($o['ftp-user'])) {
+        qk_valid_name((string)$o['ftp-user']) || fail('--ftp-user: 1..20 characters without blanks, !, =, \', &, %, /, \\, <, >, "');
+        $f['ftpuser'] = (string)$o['ftp-user'];
     }
-    $sub === 'add' || fail(USAGE);
-    $name = user_name($o);
-    $gen = false;
-    $pass = password($o, 'password-stdin', $gen);
-    $ftpGen = false;
-    $ftpPass = password($o, 'ftp-password-stdin', $ftpGen);
-    $row = ['name' => $name, 'pass_hash' => password_hash($pass, PASSWORD_DEFAULT), 'ftppass' => $ftpPass];
-    $row['ftpuser'] = isset($o['ftp-user']) ? (qk_valid_name((string)$o['ftp-user']) ? (string)$o['ftp-user'] : fail('--ftp-user')) : $name;
     foreach (['dajm' => 'dajm', 'unpack' => 'unpackkey'] as $opt => $col) {
-        $row[$col] = isset($o[$opt]) ? (qk_int_in((string)$o[$opt], 0, 255) ?? fail("--$opt must be 0..255")) : random_int(1, 255);
+        if (isset($o[$opt])) {
+            $f[$col] = qk_int_in((string)$o[$opt], 0, 255) ?? fail("--$opt must be 0..255");
+        }
     }
     if (isset($o['useset'])) {
         in_array($o['useset'], ['0', '1'], true) || fail('--useset must be 0 or 1');
-        $row['useset'] = $o['useset'];
+        $f['useset'] = $o['useset'];
     }
     if (isset($o['kjnum'])) {
-        $row['kjnum'] = qk_int_in((string)$o['kjnum'], 0, 100000000) ?? fail('--kjnum must be a number of MB');
+        $f['kjnum'] = qk_int_in((string)$o['kjnum'], 0, 100000000) ?? fail('--kjnum must be a number of MB');
     }
     if (isset($o['webport'])) {
-        $row['webport'] = qk_int_in((string)$o['webport'], 1, 65535) ?? fail('--webport must be 1..65535');
+        $f['webport'] = qk_int_in((string)$o['webport'], 1, 65535) ?? fail('--webport must be 1..65535');
     }
     if (isset($o['expires'])) {
         qk_valid_date((string)$o['expires']) || fail('--expires must be YYYY-MM-DD');
-        $row['usedtime'] = (string)$o['expires'];
+        $f['usedtime'] = (string)$o['expires'];
     }
     foreach (['display' => 40, 'email' => 80, 'webname' => 64, 'form7show' => 60, 'softname' => 60] as $k => $max) {
         if (($v = text_opt($o, $k, $max)) !== null) {
-            $row[$k] = $v;
+            $f[$k] = $v;
         }
     }
     foreach (['datapath', 'ftppath'] as $k) {
@@ -283,15 +277,65 @@ function author_cmd(string $sub, array $o): void
             preg_match('#^[A-Za-z0-9_-][A-Za-z0-9._-]*(/[A-Za-z0-9_-][A-Za-z0-9._-]*)*$#', $v)
                 && !in_array(explode('/', $v)[0], ['account', 'search'], true)
                 || fail("--$k must be a relative path like books/NAME (the author's own book folder)");
-            $row[$k] = $v;
+            $f[$k] = $v;
         }
     }
-    insert($db, 'accounts', $row);
-    // The FTP server confines the author to this folder: it has to exist.
-    if (isset($o['site'], $row['ftppath']) && ($row['useset'] ?? '0') === '0') {
-        $home = rtrim((string)$o['site'], '/') . '/' . $row['ftppath'];
+    return $f;
+}
+
+// The FTP server confines the author to this folder: it has to exist.
+function make_ftp_home(array $o, array $account): void
+{
+    if (isset($o['site']) && $account['ftppath'] !== '' && $account['useset'] === '0') {
+        $home = rtrim((string)$o['site'], '/') . '/' . $account['ftppath'];
         is_dir($home) || @mkdir($home, 0755, true);
     }
+}
+
+function author_cmd(string $sub, array $o): void
+{
+    $db = service_db($o);
+    if ($sub === 'list') {
+        foreach ($db->query('SELECT name, display, state, useset, ftpuser, datapath, ftppath, usedtime, kjnum FROM accounts ORDER BY name') as $r) {
+            echo implode("\t", $r), "\n";
+        }
+        return;
+    }
+    $name = user_name($o);
+    $fields = author_fields($o);
+    if ($sub === 'set') {
+        $gen = false;
+        if (!empty($o['password-stdin'])) {
+            $fields['pass_hash'] = password_hash(password($o, 'password-stdin', $gen), PASSWORD_DEFAULT);
+        }
+        if (!empty($o['ftp-password-stdin'])) {
+            $fields['ftppass'] = password($o, 'ftp-password-stdin', $gen);
+        }
+        $fields || fail('nothing to change');
+        $set = implode(', ', array_map(fn($c) => "$c = ?", array_keys($fields)));
+        qk_write($db, function (PDO $db) use ($set, $fields, $name): void {
+            $st = $db->prepare("UPDATE accounts SET $set WHERE name = ?");
+            $st->execute([...array_values($fields), $name]);
+            $st->rowCount() === 1 || fail('no such user', 1);
+            if (isset($fields['pass_hash'])) {
+                // A new password ends every session of the account.
+                $db->prepare('DELETE FROM sessions WHERE user_id = (SELECT id FROM accounts WHERE name = ?)')->execute([$name]);
+            }
+        });
+        $st = $db->prepare('SELECT ftppath, useset FROM accounts WHERE name = ?');
+        $st->execute([$name]);
+        make_ftp_home($o, $st->fetch(PDO::FETCH_ASSOC));
+        return;
+    }
+    $sub === 'add' || fail(USAGE);
+    $gen = false;
+    $pass = password($o, 'password-stdin', $gen);
+    $ftpGen = false;
+    $ftpPass = password($o, 'ftp-password-stdin', $ftpGen);
+    $row = ['name' => $name, 'pass_hash' => password_hash($pass, PASSWORD_DEFAULT), 'ftppass' => $ftpPass]
+        + $fields + ['ftpuser' => $name, 'dajm' => random_int(1, 255), 'unpackkey' => random_int(1, 255)];
+    insert($db, 'accounts', $row);
+    make_ftp_home($o, $row + ['ftppath' => '', 'useset' => '0']);
     echo "user=$name\n";
     if ($gen) {
         echo "password=$pass\n";
@@ -326,7 +370,7 @@ $what = ($pos[0] ?? '') . ' ' . ($pos[1] ?? '');
 try {
     match (true) {
         ($pos[0] ?? '') === 'reader' && in_array($pos[1] ?? '', ['add', 'set', 'del', 'list'], true) => reader_cmd($pos[1], $opts),
-        ($pos[0] ?? '') === 'author' && in_array($pos[1] ?? '', ['add', 'list'], true) => author_cmd($pos[1], $opts),
+        ($pos[0] ?? '') === 'author' && in_array($pos[1] ?? '', ['add', 'set', 'list'], true) => author_cmd($pos[1], $opts),
         $what === 'book set' => setting_cmd(qk_book_db(book_dir($opts)), $pos,
             ['session_timeout', 'auto_approve', 'default_isread', 'default_mljbs', 'default_totaljf', 'shared_users', 'login_fails_address']),
         $what === 'service set' => setting_cmd(service_db($opts), $pos, ['softver', 'softpath']),

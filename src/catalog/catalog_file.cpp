@@ -89,9 +89,9 @@ Status packCatalogFile(BookHeader& header, const CatalogTree& tree, const Catalo
 // is refused before it can exhaust memory.
 constexpr std::size_t kMaxUnpacked = 256u << 20;
 
-pack::ByteSink cappedSink(std::string& out) {
-    return [&out](const char* data, std::size_t n) {
-        if (n > kMaxUnpacked - out.size()) return false;
+pack::ByteSink cappedSink(std::string& out, std::size_t cap = kMaxUnpacked) {
+    return [&out, cap](const char* data, std::size_t n) {
+        if (out.size() > cap || n > cap - out.size()) return false;
         out.append(data, n);
         return true;
     };
@@ -124,24 +124,36 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Reads one tree section (packed text + records) into `tree`.
+// A tree text line is a name (at most 250 characters) behind its level's tabs; this much per
+// entry leaves room for very deep trees and still bounds what a short file can inflate to.
+constexpr std::size_t kMaxTreeTextPerEntry = 2048;
+
+// Reads one tree section (packed text + records) into `tree`. Counts are checked against the
+// bytes present before anything is allocated for them.
 LoadResult readTreeSection(InnerCursor& cur, std::int32_t textLength, std::int32_t count,
                            std::int32_t recordSize, std::int32_t uploadPrefix,
                            const pack::Scheme& scheme, CatalogTree& tree, const char* what) {
     if (textLength < 0) return damaged(std::string(what) + " text length is negative");
     if (count < 0) return damaged(std::string(what) + " entry count is negative");
+    if (static_cast<std::size_t>(count) > kMaxEntries)
+        return damaged(std::string(what) + " holds more than " + std::to_string(kMaxEntries) +
+                       " entries");
+    // Records of no size would let any count pass the length check below.
+    if (count > 0 && recordSize <= 0) return damaged(std::string(what) + " records have no size");
     std::string_view packed;
     if (!cur.take(static_cast<std::size_t>(textLength), packed))
         return damaged(std::string(what) + " text runs past the end");
+    std::size_t need = static_cast<std::size_t>(count) * static_cast<std::size_t>(recordSize);
+    if (need > cur.left()) return damaged(std::string(what) + " records run past the end");
     std::string text;
     if (!packed.empty()) {
         std::uint64_t unpacked = 0;
+        const std::size_t cap =
+            std::min(kMaxUnpacked, (static_cast<std::size_t>(count) + 1) * kMaxTreeTextPerEntry);
         Status st = pack::unpackImageFrom(pack::ByteRegion::memory(packed), scheme,
-                                          cappedSink(text), unpacked);
+                                          cappedSink(text, cap), unpacked);
         if (!st) return {-1, st.message(), false};
     }
-    std::size_t need = static_cast<std::size_t>(count) * static_cast<std::size_t>(recordSize);
-    if (need > cur.left()) return damaged(std::string(what) + " records run past the end");
     // Records are attached by position, so text and records must describe the same nodes.
     if (countTreeTextLines(text) != static_cast<std::size_t>(count))
         return damaged(std::string(what) + " text and record count disagree");

@@ -5,16 +5,21 @@
 namespace qk::catalog {
 
 CatalogNode::~CatalogNode() {
-    std::vector<std::unique_ptr<CatalogNode>> pending;
-    for (auto& c : children_)
-        pending.push_back(std::move(c));
-    children_.clear();
-    while (!pending.empty()) {
-        std::unique_ptr<CatalogNode> n = std::move(pending.back());
-        pending.pop_back();
-        for (auto& c : n->children_)
-            pending.push_back(std::move(c));
-        n->children_.clear();
+    // Post-order walk through the parent links: descend to a leaf, free it, climb back. The
+    // links are set on the way down, so a subtree taken out of another tree is freed as well.
+    CatalogNode* cur = this;
+    while (true) {
+        if (!cur->children_.empty()) {
+            CatalogNode* child = cur->children_.back().get();
+            child->parent_ = cur;
+            cur = child;
+        } else if (cur == this) {
+            break;
+        } else {
+            CatalogNode* up = cur->parent_;
+            up->children_.pop_back(); // cur has no children: its destructor does nothing more
+            cur = up;
+        }
     }
 }
 

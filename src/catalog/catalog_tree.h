@@ -17,12 +17,17 @@
 // pointers stay valid until the node is removed from its tree.
 namespace qk::catalog {
 
+// A catalog holds at most this many entries: an addition to a full catalog is refused, and a
+// catalog file claiming more is damaged.
+inline constexpr std::size_t kMaxEntries = 50000;
+
 class CatalogTree;
 
 class CatalogNode {
 public:
     CatalogNode() = default;
-    // Frees the subtree without recursion, so a very deep tree cannot exhaust the stack.
+    // Frees the subtree without recursion and without allocating, so neither a very deep tree
+    // nor a tight memory limit can make it fail.
     ~CatalogNode();
     CatalogNode(const CatalogNode&) = delete;
     CatalogNode& operator=(const CatalogNode&) = delete;

@@ -11,6 +11,7 @@
 #include "import/localise/localised_name.h"
 #include "import/localise/page_localiser.h"
 #include "import/type_list.h"
+#include "shell/display_settings.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
@@ -51,6 +52,10 @@ void appendImportLog(const fs::path& log, const fs::path& file) {
 
 fs::path importLogFile(const fs::path& home) {
     return home / kImportLogName;
+}
+
+bool pagesNamedAfterFile(const fs::path& bookFolder) {
+    return bookFolder.empty() || readsoftinis(displaySettingsFile(bookFolder)).pageNameFromFile;
 }
 
 std::string fileCaption(const fs::path& file) {

@@ -34,6 +34,10 @@ struct ImportSettings {
     std::filesystem::path backgroundPicture; // the book's "qkbkimage.*", never copied into pages
 };
 
+// "43.导入的网页取文件名为目录名": whether the book's display settings record names imported
+// pages after their file instead of their title. On when the book has no usable record.
+bool pagesNamedAfterFile(const std::filesystem::path& bookFolder);
+
 struct ImportProgress {
     std::size_t added = 0;                         // entries added so far (folders included)
     std::size_t failed = 0;                        // files the store could not take

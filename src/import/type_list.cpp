@@ -28,6 +28,29 @@ const std::vector<TypeChoice> kTypeChoices = {
     {"CheckBox31", "可执行文件(*.EXE)", "*.exe"},
 };
 
+namespace {
+
+// The desktop program's check boxes take ".htm" through ".html": a word that begins a longer
+// extension of a check box's text becomes that extension, so "htm" takes ".html" files too.
+std::string widenedExtension(const std::string& ext) {
+    for (const TypeChoice& c : kTypeChoices) {
+        std::string_view adds = c.adds;
+        std::size_t pos = 0;
+        while (pos < adds.size()) {
+            std::size_t end = adds.find(';', pos);
+            if (end == std::string_view::npos) end = adds.size();
+            std::string_view item = adds.substr(pos, end - pos);
+            pos = end + 1;
+            if (!item.empty() && item[0] == '*') item.remove_prefix(1);
+            if (item.size() > ext.size() && item.substr(0, ext.size()) == ext)
+                return std::string(item);
+        }
+    }
+    return ext;
+}
+
+} // namespace
+
 std::string buildTypeList(const std::vector<std::string>& tickedControls) {
     std::string list;
     for (const TypeChoice& c : kTypeChoices)
@@ -67,7 +90,7 @@ std::string typeListFromWords(std::string_view words, std::vector<std::string>* 
             if (unknown) unknown->push_back(w);
             continue;
         }
-        list += gbk::lower(w) + ";";
+        list += widenedExtension(gbk::lower(w)) + ";";
     }
     return list;
 }

@@ -23,7 +23,9 @@ extern const std::vector<TypeChoice> kTypeChoices;
 std::string buildTypeList(const std::vector<std::string>& tickedControls);
 
 // The type list from a command-line list: check-box form names, or extensions such as
-// "htm,txt,.jpe" (each becomes ".ext"). Unknown words are returned in `unknown`.
+// "htm,txt,.jpg" (each becomes ".ext"; one that begins a longer extension of a check box, as
+// "htm" begins ".html", becomes that one, so it takes what the check box takes). Unknown words
+// are returned in `unknown`.
 std::string typeListFromWords(std::string_view words, std::vector<std::string>* unknown);
 
 // Whether the folder import takes a file of this name (GBK or UTF-8; only ASCII is compared).

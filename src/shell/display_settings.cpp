@@ -30,6 +30,7 @@ void decodeFields(DisplaySettings& s) {
     s.versionText = r.str(O::versionText, DisplaySettings::kVersionMax);
     s.saveWithoutAsking = r.u8(O::saveWithoutAsking) == 1;
     s.saveAsPlainText = r.u8(O::saveAsPlainText) == 1;
+    s.pageNameFromFile = r.u8(O::pageNameFromFile) == 1;
     s.autoExpandCatalog = r.u8(O::autoExpandCatalog) == 1;
 }
 
@@ -57,6 +58,7 @@ void encodeFields(const DisplaySettings& s, std::string& bytes) {
     };
     flag(O::saveWithoutAsking, s.saveWithoutAsking);
     flag(O::saveAsPlainText, s.saveAsPlainText);
+    flag(O::pageNameFromFile, s.pageNameFromFile);
     flag(O::autoExpandCatalog, s.autoExpandCatalog);
 }
 

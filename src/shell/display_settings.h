@@ -41,6 +41,7 @@ struct DisplaySettings {
         static constexpr std::size_t versionText = 705; // ShortString[5]
         static constexpr std::size_t saveWithoutAsking = 715;
         static constexpr std::size_t saveAsPlainText = 716;
+        static constexpr std::size_t pageNameFromFile = 739;
         static constexpr std::size_t autoExpandCatalog = 745;
     };
     static constexpr std::size_t kFontNameMax = 22;
@@ -60,6 +61,7 @@ struct DisplaySettings {
     std::string versionText;        // "2.4.3"
     bool saveWithoutAsking = false; // save a modified entry at close without asking
     bool saveAsPlainText = false;   // store the editor's text as plain text
+    bool pageNameFromFile = true; // "43.导入的网页取文件名为目录名": imported pages not by title
     bool autoExpandCatalog = false;
 
     // The whole record; bytes no field names are written back as they were read.

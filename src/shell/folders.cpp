@@ -95,13 +95,15 @@ fs::path appDataFolder() {
     return base / "qkbook";
 }
 
-Status makePrivateTempFolder(fs::path& out) {
+fs::path privateTempFolderPath() {
     std::error_code ec;
     std::string runtime = envValue("XDG_RUNTIME_DIR");
-    if (!runtime.empty() && fs::is_directory(runtime, ec))
-        out = fs::path(runtime) / "qkbook";
-    else
-        out = fs::path("/tmp") / ("qkbook-" + std::to_string(::getuid()));
+    if (!runtime.empty() && fs::is_directory(runtime, ec)) return fs::path(runtime) / "qkbook";
+    return fs::path("/tmp") / ("qkbook-" + std::to_string(::getuid()));
+}
+
+Status makePrivateTempFolder(fs::path& out) {
+    out = privateTempFolderPath();
 
     if (::mkdir(out.c_str(), 0700) != 0 && errno != EEXIST)
         return Status::error("cannot create " + out.string() + ": " + std::strerror(errno));

@@ -47,6 +47,8 @@ std::filesystem::path appDataFolder();
 // 0700; an existing folder owned by someone else, a symlink, or one others can enter is refused
 // (its mode is tightened when it is ours).
 Status makePrivateTempFolder(std::filesystem::path& out);
+// Where that folder is, without creating it.
+std::filesystem::path privateTempFolderPath();
 
 // Scratch folder names; `readerForm` appends the "o" of reader mode.
 std::filesystem::path tempWorkFolder(const std::filesystem::path& temp, bool readerForm);

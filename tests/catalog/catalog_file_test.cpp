@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 
 #include "../support/temp_env.h"
 #include "../support/zlib_reference.h"
 #include "catalog/catalog_file.h"
+#include "catalog/editing/add_entry.h"
 #include "catalog/tree_text.h"
 #include "packing/image.h"
 #include "packing/stream.h"
@@ -454,6 +458,8 @@ TEST_F(CatalogFile, InconsistentInnerImagesAreDamaged) {
         {"count negative", [](std::string& s) { setI32(s, 56, -1); }},
         {"count too low", [](std::string& s) { setI32(s, 56, 1); }},
         {"record size negative", [](std::string& s) { setI32(s, 144, -376); }},
+        // Records of no size would pass any count through the length check.
+        {"record size zero", [](std::string& s) { setI32(s, 144, 0); }},
         {"records cut", [](std::string& s) { s.resize(s.size() - 376 - 10); }},
         {"bin count huge", [](std::string& s) { setI32(s, 156, 0x40000000); }},
         {"bin text past end", [](std::string& s) { setI32(s, 160, 0x7FFFFFFF); }},
@@ -588,4 +594,62 @@ TEST_F(CatalogFile, ZlibWrittenCatalogLoadsAndNewOnesReadWithBareZlib) {
     EXPECT_EQ(*text, writeTreeText(tree));
     EXPECT_EQ(inner->substr(textAt + static_cast<std::size_t>(h.treeTextLength()), kRecordSize),
               book.tree.nodeAt(0)->record().view());
+}
+
+TEST_F(CatalogFile, MoreEntriesThanACatalogHoldsAreDamaged) {
+    // A catalog that holds the limit loads (FiftyThousandEntriesRoundTrip); one more entry in
+    // the file, in the tree or in the recycle bin, is refused.
+    std::string text;
+    for (std::size_t i = 0; i <= kMaxEntries; ++i)
+        text += "e\r\n";
+    CatalogTree big;
+    readTreeText(text, big);
+    CatalogTree small;
+    fill(small, "A\r\n");
+    for (bool inBin : {false, true}) {
+        SCOPED_TRACE(inBin ? "recycle bin" : "catalog");
+        writeEdited(catalogPath(), inBin ? small : big, inBin ? &big : nullptr,
+                    [](std::string&) {});
+        CatalogBook b;
+        LoadResult r = loadInto(b, catalogPath());
+        EXPECT_EQ(r.code, -1) << r.message;
+        EXPECT_TRUE(b.tree.empty());
+        EXPECT_TRUE(b.recycleBin.empty());
+    }
+}
+
+// Inputs the catalog fuzzer found (tests/data/catalog/fuzz_crashes), replayed the way the
+// fuzzer feeds them: an odd first byte packs the rest as an inner image, an even one makes the
+// rest the whole file. Each runs in a child under a memory limit: it must end with a result,
+// neither aborting nor running out of memory, and load at most a catalog's worth of entries.
+[[noreturn]] static void replayUnderMemoryLimit(const std::string& input) {
+    // Far more than a catalog of the limit needs, far less than the faults took.
+    const rlim_t limit = rlim_t{1536} << 20;
+    const rlimit rl{limit, limit};
+    setrlimit(RLIMIT_AS, &rl);
+    const pack::Scheme scheme(pack::kDefaultBookKeys);
+    const std::string rest = input.substr(1);
+    const std::string file = (input[0] & 1) ? composeCatalogFile(rest, 46000.0, scheme) : rest;
+    bool ok = false;
+    {
+        ParsedCatalog parsed;
+        LoadResult r = parseCatalogFile(file, scheme, parsed);
+        ok = r.code != 1 || (parsed.tree.size() <= kMaxEntries && parsed.bin.size() <= kMaxEntries);
+    } // the trees are freed here, under the same limit
+    std::_Exit(ok ? 0 : 1);
+}
+
+TEST(CatalogFuzzInputs, EndCleanlyUnderAMemoryLimit) {
+    std::vector<fs::path> files;
+    for (const auto& e :
+         fs::directory_iterator(fs::path(QKBOOK_TEST_DATA_DIR) / "catalog" / "fuzz_crashes"))
+        files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& p : files) {
+        SCOPED_TRACE(p.filename().string());
+        const std::string input = qktest::readBytes(p);
+        ASSERT_FALSE(input.empty());
+        EXPECT_EXIT(replayUnderMemoryLimit(input), ::testing::ExitedWithCode(0), "");
+    }
 }

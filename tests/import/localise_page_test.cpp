@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
+#include "import/localise/gif_names.h"
+#include "import/localise/page_localiser.h"
 #include "shell/gbk.h"
 #include "shell/line_list_file.h"
 #include "temp_env.h"
-#include "import/localise/gif_names.h"
-#include "import/localise/page_localiser.h"
 
 namespace fs = std::filesystem;
 namespace lc = qk::import::localise;
@@ -240,6 +240,69 @@ TEST_F(LocalisePage, WebReferencesAreFetchedOnlyThroughTheHook) {
     EXPECT_NE(r.text.find("href=\"next.html\""), std::string::npos); // pages are not fetched
     EXPECT_EQ(asked,
               (std::vector<std::string>{"http://h.test/d/img/a.png", "http://h.test/missing.gif"}));
+}
+
+TEST_F(LocalisePage, PicturesUsedThroughStyleSheetsComeAlong) {
+    // Pictures reached only through style: a linked sheet in a subfolder (its references are
+    // relative to it) importing another, an inline sheet, and a style attribute.
+    writeBytes(src() / "css" / "look.css",
+               "@import \"more/extra.css\";\nbody { background: url(../img/back.png) }\n"
+               "h1 { background-image: url( 'icons/h.gif' ) } p { background: url(data:x) }");
+    writeBytes(src() / "css" / "more" / "extra.css",
+               "div { background: url(\"../../img/e.png\") }");
+    writeBytes(src() / "css" / "icons" / "h.gif", "H");
+    writeBytes(src() / "img" / "back.png", "BACK");
+    writeBytes(src() / "img" / "e.png", "E");
+    writeBytes(src() / "img" / "inline.png", "INLINE");
+    writeBytes(src() / "img" / "dot.png", "DOT");
+    auto r = run(page("<link rel=stylesheet href=\"css/look.css\">"
+                      "<style>b { background: url(img/inline.png) }</style>"
+                      "<div style=\"background-image:url(img/dot.png)\">x</div>"));
+    ASSERT_TRUE(r.status.ok()) << r.status.message();
+    EXPECT_NE(r.text.find("href=\"doc.files\\lookqk1.css\""), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find("url(doc.files/inlineqk1.png)"), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find("url(doc.files/dotqk2.png)"), std::string::npos) << r.text;
+    EXPECT_EQ(readBytes(res() / "inlineqk1.png"), "INLINE");
+    EXPECT_EQ(readBytes(res() / "dotqk2.png"), "DOT");
+
+    // The copied sheet names what it uses beside it in the resource folder.
+    const std::string sheet = readBytes(res() / "lookqk1.css");
+    auto named = [&](const std::string& text, const std::string& marker) {
+        std::size_t at = text.find(marker);
+        EXPECT_NE(at, std::string::npos) << marker << " in " << text;
+        if (at == std::string::npos) return std::string();
+        at += marker.size();
+        while (text[at] == ' ' || text[at] == '\'' || text[at] == '"')
+            ++at;
+        return text.substr(at, text.find_first_of(") '\";", at) - at);
+    };
+    EXPECT_EQ(readBytes(res() / named(sheet, "body { background: url(")), "BACK");
+    EXPECT_EQ(readBytes(res() / named(sheet, "h1 { background-image: url(")), "H");
+    EXPECT_NE(sheet.find("url(data:x)"), std::string::npos) << sheet;
+    const std::string extra = readBytes(res() / named(sheet, "@import "));
+    EXPECT_EQ(readBytes(res() / named(extra, "url(")), "E");
+
+    // Localised again in place, nothing the sheets still use is pruned.
+    const auto before = countFiles(res());
+    auto again = lc::savehtml(out() / "doc.htm", out() / "doc.htm");
+    EXPECT_TRUE(again.pruned.empty()) << again.pruned.front();
+    EXPECT_EQ(countFiles(res()), before);
+    EXPECT_EQ(readBytes(res() / named(sheet, "body { background: url(")), "BACK");
+}
+
+TEST_F(LocalisePage, CopiedLocalPagesAreLocalisedToo) {
+    writeBytes(src() / "sub" / "next.htm",
+               "<img src=\"pics/n.png\"><a href=\"../page.htm\">back</a><a href=\"far.htm\">f</a>");
+    writeBytes(src() / "sub" / "pics" / "n.png", "NEXT");
+    writeBytes(src() / "sub" / "far.htm", "far");
+    auto r = run(page("<a href=\"sub/next.htm\">next</a>"));
+    ASSERT_NE(r.text.find("href=\"doc.files\\nextqk1.htm\""), std::string::npos) << r.text;
+    const std::string next = readBytes(res() / "nextqk1.htm");
+    // Its picture sits beside it; a link to a page that was not copied stays as written.
+    EXPECT_NE(next.find("src=\"nqk1.png\""), std::string::npos) << next;
+    EXPECT_EQ(readBytes(res() / "nqk1.png"), "NEXT");
+    EXPECT_NE(next.find("href=\"far.htm\""), std::string::npos) << next;
+    EXPECT_FALSE(fs::exists(res() / "farqk1.htm"));
 }
 
 TEST_F(LocalisePage, GifNamesBecomeJpgNames) {

@@ -39,8 +39,13 @@ TEST(TypeList, ExtensionsMatchAsSubstringsOfTheList) {
 
 TEST(TypeList, CommandLineWords) {
     std::vector<std::string> unknown;
-    EXPECT_EQ(imp::typeListFromWords("htm,TXT,*.jpe", &unknown), ".htm;.txt;.jpe;");
+    EXPECT_EQ(imp::typeListFromWords("htm,TXT,*.jpg", &unknown), ".html;.txt;.jpg;");
     EXPECT_TRUE(unknown.empty());
+    // "htm" takes ".html" files as the web page check box does; "doc" takes ".docx".
+    const std::string words = imp::typeListFromWords("htm,doc,pdf", &unknown);
+    for (const char* f : {"a.htm", "b.html", "c.doc", "d.docx", "e.pdf"})
+        EXPECT_TRUE(imp::typeListTakes(words, f)) << f;
+    EXPECT_FALSE(imp::typeListTakes(words, "f.txt"));
     EXPECT_EQ(imp::typeListFromWords("CheckBox18 .pdf", &unknown), ".html.pdf;");
     EXPECT_EQ(imp::typeListFromWords("a/b,.", &unknown), "");
     EXPECT_EQ(unknown, (std::vector<std::string>{".a/b", "."}));

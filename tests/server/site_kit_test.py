@@ -302,12 +302,15 @@ class ReaderLoginTest(unittest.TestCase):
 
 class AuthorLoginTest(unittest.TestCase):
     def test_author_created_at_first_start(self):
-        self.assertTrue(any('password "%s"' % STACK.creds["password"] in l for l in STACK.output))
+        self.assertTrue(any('password "%s", server space 10240 MB' % STACK.creds["password"] in l
+                            for l in STACK.output), STACK.output)
         mode = os.stat(os.path.join(STACK.site, "#db", "author-login.txt")).st_mode & 0o777
         self.assertEqual(mode, 0o600)
         a = Client().login(STACK.base + "account/login.asp", "author", STACK.creds["password"], isuser="0")
         self.assertEqual(param(a, "useset"), b"0")
         self.assertEqual(param(a, "datapath"), b"books/author")
+        # Room for real books: the program reads kjnum as MB and keeps about 1 MB in reserve.
+        self.assertEqual(param(a, "kjnum"), b"10240")
         self.assertEqual(param(a, "webname"), ("127.0.0.1:%d" % STACK.http_port).encode())
         self.assertEqual(param(a, "webport"), str(STACK.ftp_port).encode())
         # The FTP account handed out works.
@@ -341,6 +344,24 @@ class AuthorLoginTest(unittest.TestCase):
         for k in ("webname", "username", "userps", "ftppath"):
             self.assertIsNone(param(own, k), k)
         assert_refused_login(self, Client().login(STACK.base + "account/login.asp", "writer2", "bad", "0"))
+
+    def test_author_set_changes_only_what_is_given(self):
+        account("author", "add", "--site", STACK.site, "--user", "writer4", "--password-stdin", "--kjnum", "1",
+                "--display", "四", "--datapath", "books/writer4", "--ftppath", "books/writer4", password="w4secret")
+        account("author", "set", "--site", STACK.site, "--user", "writer4", "--kjnum", "4096")
+        a = Client().login(STACK.base + "account/login.asp", "writer4", "w4secret", isuser="0")
+        self.assertEqual(param(a, "kjnum"), b"4096")
+        self.assertEqual(param(a, "ftppath"), b"books/writer4")
+        # A new password ends the session the old one opened.
+        account("author", "set", "--db-dir", os.path.join(STACK.site, "#db"), "--user", "writer4",
+                "--password-stdin", password="w4second")
+        self.assertIsNotNone(param(Client().login(STACK.base + "account/login.asp", "writer4", "w4second", "0"),
+                                   "qksid"))
+        assert_refused_login(self, Client().login(STACK.base + "account/login.asp", "writer4", "w4secret", "0"))
+        for args in (["--user", "nobody9", "--kjnum", "5"], ["--user", "writer4"],
+                     ["--user", "writer4", "--kjnum", "-1"]):
+            with self.subTest(args=args):
+                self.assertNotEqual(account("author", "set", "--site", STACK.site, *args, check=False).returncode, 0)
 
 
 class PointsTest(unittest.TestCase):

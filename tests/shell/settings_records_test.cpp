@@ -51,6 +51,7 @@ TEST(DisplaySettings, DefaultsAreTheBuiltInColoursAndFont) {
     EXPECT_EQ(d.catalogFontSize, 9);
     EXPECT_EQ(d.versionText, "2.4.3");
     EXPECT_FALSE(d.saveWithoutAsking || d.saveAsPlainText || d.autoExpandCatalog);
+    EXPECT_TRUE(d.pageNameFromFile); // a new book names imported pages after their files
 
     std::string bytes = encodeDisplaySettings(d);
     ASSERT_EQ(bytes.size(), 1728u);
@@ -60,6 +61,7 @@ TEST(DisplaySettings, DefaultsAreTheBuiltInColoursAndFont) {
     EXPECT_EQ(r.str(671, 22), gbk::fromUtf8("宋体"));
     EXPECT_EQ(r.i32(696), 9);
     EXPECT_EQ(r.str(705, 5), "2.4.3");
+    EXPECT_EQ(r.u8(739), 1);
 }
 
 TEST(DisplaySettings, RoundTripKeepsEveryByteNobodySets) {

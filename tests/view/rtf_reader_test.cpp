@@ -70,7 +70,7 @@ const TextCase kTextCases[] = {
     {"bin_outside_pict", "{\\rtf1 a\\bin3 {}\\}", "a"},
     {"hidden_text_dropped", "{\\rtf1 a{\\v hidden}b\\v c\\v0 d}", "abd"},
     {"after_root_group_ignored", "{\\rtf1 a}b{c}", "a"},
-    {"tables_become_tabs", "{\\rtf1 a\\cell b\\cell\\row c}", "a\tb\t\nc"},
+    {"table_cells_tab_separated", "{\\rtf1 a\\cell b\\cell\\row c}", "a\tb\nc"},
     {"link_table_destination", "{\\rtf1{\\*\\qklinks Haslink\\'d6\\'d0}x}", "x"},
 };
 

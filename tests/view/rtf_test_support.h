@@ -29,6 +29,7 @@ inline void PrintTo(const CharFormat& f, std::ostream* os) {
 }
 
 inline void PrintTo(const Run& r, std::ostream* os) {
+    if (r.picture >= 0) *os << "picture " << r.picture << " ";
     *os << "\"" << r.text << "\"";
     PrintTo(r.format, os);
 }
@@ -38,6 +39,7 @@ inline void PrintTo(const Paragraph& p, std::ostream* os) {
     *os << "\n  para(align " << int(f.align) << " li " << f.leftIndent << " ri " << f.rightIndent
         << " fi " << f.firstIndent << " sb " << f.spaceBefore << " sa " << f.spaceAfter << " sl "
         << f.lineSpacing << (f.lineMultiple ? " mult" : "") << ")";
+    if (p.table >= 0) *os << " table " << p.table << " row " << p.row << " cell " << p.cell;
     for (const Run& r : p.runs) {
         *os << " ";
         PrintTo(r, os);

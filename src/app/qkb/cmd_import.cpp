@@ -30,6 +30,34 @@ int usage() {
     return 2;
 }
 
+// The scratch folders of one run: its own folder goes whole at the end, and of the shared
+// ones (the private temp folder, the work and data folders in it) those this run created go
+// when they are empty, so a run leaves nothing behind. Folders a running desktop program
+// made are left alone.
+class ScratchFolders {
+public:
+    explicit ScratchFolders(const fs::path& temp)
+        : shared_{qk::tempWorkFolder(temp, false), qk::tempDataFolder(temp, false), temp} {
+        std::error_code ec;
+        for (const fs::path& p : shared_)
+            existed_.push_back(fs::exists(p, ec));
+    }
+    ~ScratchFolders() {
+        std::error_code ec;
+        if (!own_.empty()) fs::remove_all(own_, ec);
+        for (std::size_t i = 0; i < shared_.size(); ++i)
+            if (!existed_[i]) fs::remove(shared_[i], ec); // only when empty
+    }
+    ScratchFolders(const ScratchFolders&) = delete;
+    ScratchFolders& operator=(const ScratchFolders&) = delete;
+    void own(const fs::path& folder) { own_ = folder; }
+
+private:
+    std::vector<fs::path> shared_; // innermost first
+    std::vector<bool> existed_;
+    fs::path own_;
+};
+
 std::string allTypes() {
     std::vector<std::string> all;
     for (const imp::TypeChoice& c : imp::kTypeChoices)
@@ -102,6 +130,7 @@ int runImport(const qkb::Args& argsIn) {
     }
 
     fs::path temp;
+    ScratchFolders scratch(qk::privateTempFolderPath());
     if (qk::Status st = qk::makePrivateTempFolder(temp); !st) {
         std::fprintf(stderr, "qkb import: %s\n", st.message().c_str());
         return 1;
@@ -111,10 +140,12 @@ int runImport(const qkb::Args& argsIn) {
     s.workingFolder = a.folder;
     s.tempWork = qk::tempWorkFolder(temp, false) / ("import-" + std::to_string(::getpid()));
     s.tempData = qk::tempDataFolder(temp, false);
+    scratch.own(s.tempWork);
     s.importLog = imp::importLogFile(home);
     const char* user = std::getenv("USER");
     s.add.creator = qk::gbk::fromUtf8(user ? user : "");
     s.noLinkProcessing = noLinks;
+    s.pageNameFromFile = imp::pagesNamedAfterFile(a.folder);
 
     imp::Importer importer(book, s);
     std::size_t printed = 0;

@@ -14,9 +14,6 @@
 // the result says which content the caller saves.
 namespace qk::catalog {
 
-// A catalog holds at most this many entries; an addition to a full catalog is refused.
-inline constexpr std::size_t kMaxEntries = 50000;
-
 // The file word that asks for an empty entry (rich text, no data file).
 inline constexpr std::string_view kNoFileWord = "nodlfiles";
 

@@ -5,16 +5,16 @@
 #include <set>
 #include <system_error>
 
+#include "import/localise/folder_copy.h"
+#include "import/localise/html_char_refs.h"
+#include "import/localise/localised_name.h"
+#include "import/localise/web_reference.h"
 #include "shell/file_util.h"
 #include "shell/folders.h"
 #include "shell/gbk.h"
 #include "shell/line_list_file.h"
 #include "shell/safe_path.h"
 #include "view/page/html_text.h"
-#include "import/localise/folder_copy.h"
-#include "import/localise/html_char_refs.h"
-#include "import/localise/localised_name.h"
-#include "import/localise/web_reference.h"
 
 namespace qk::import::localise {
 namespace fs = std::filesystem;
@@ -91,7 +91,29 @@ struct Resolution {
     fs::path file;        // canonical for local files; the fetched copy for web resources
     std::string name;     // bare name (GBK)
     std::string keptName; // relative name inside the source's resource folder, when it is there
+    std::string url;      // the address a web resource was fetched from
 };
+
+// Where the references of one text resolve and how rewritten ones look: the page itself, or a
+// style sheet or page copied into R, whose references become names beside it.
+struct Scope {
+    fs::path baseFolder;     // relative references resolve here
+    std::string baseAddress; // ... or against this web address (captured pages, fetched sheets)
+    bool insideResources = false;
+    bool copyPages = true; // pages linked from a copied page are not copied in turn
+    int depth = 0;
+};
+
+// Style sheets importing style sheets are followed this deep.
+constexpr int kMaxNestedDepth = 8;
+
+bool endsNoCase(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && gbk::lower(s.substr(s.size() - tail.size())) == tail;
+}
+
+bool isStyleSheetName(std::string_view name) {
+    return endsNoCase(name, ".css");
+}
 
 // A local candidate: only files inside the source page's folder tree are taken.
 Resolution checkLocal(const fs::path& candidate, const PageContext& ctx) {
@@ -120,11 +142,11 @@ Resolution checkLocal(const fs::path& candidate, const PageContext& ctx) {
     return r;
 }
 
-Resolution resolveReference(const std::string& asRead, const PageContext& ctx) {
+Resolution resolveReference(const std::string& asRead, const PageContext& ctx, const Scope& scope) {
     Resolution none;
     if (isInternalLink(asRead)) return none;
     const LocaliseOptions& opt = *ctx.options;
-    const bool capturing = !opt.capturedAddress.empty();
+    const bool capturing = !scope.baseAddress.empty();
 
     std::string r = asRead;
     bool fileAddress = false;
@@ -151,7 +173,7 @@ Resolution resolveReference(const std::string& asRead, const PageContext& ctx) {
         // Names are GBK in the page; pages written on this platform may carry UTF-8 bytes.
         for (const fs::path& p : {safepath::fromGbk(local), fs::path(local)}) {
             fs::path candidate =
-                absolute ? fs::path("/") / p.relative_path() : ctx.sourceFolder / p;
+                absolute ? fs::path("/") / p.relative_path() : scope.baseFolder / p;
             Resolution found = checkLocal(candidate, ctx);
             if (found.kind != Resolution::Kind::keep) {
                 found.name = name;
@@ -163,7 +185,7 @@ Resolution resolveReference(const std::string& asRead, const PageContext& ctx) {
     // A web resource: joined to the captured address, fetched when it is not a page.
     std::string url;
     if (capturing && !isWebReference(r) && !hasScheme(r) && !fileAddress)
-        url = resolveWebReference(opt.capturedAddress, r);
+        url = resolveWebReference(scope.baseAddress, r);
     else if (isWebReference(r))
         url = resolveWebReference({}, r);
     if (url.empty() || !opt.fetch) return none;
@@ -175,6 +197,7 @@ Resolution resolveReference(const std::string& asRead, const PageContext& ctx) {
     web.kind = Resolution::Kind::file;
     web.file = *got;
     web.name = urlName;
+    web.url = url;
     return web;
 }
 
@@ -210,7 +233,8 @@ void pruneAndWriteList(const ResourcePass& pass, const std::vector<std::string>&
     for (const std::string& line : readLineList(listPath)) {
         std::string name = gbk::trim(line);
         // Lists travel inside entry data from elsewhere: only plain names in R are pruned.
-        if (!isPlainListName(name) || keep.count(name)) continue;
+        // Names written in this localisation are in use (by a sheet or page copied into R).
+        if (!isPlainListName(name) || keep.count(name) || ctx.written.count(name)) continue;
         if (findFrom(lowerOut, gbk::lower(name), 0) != std::string::npos) continue;
         fs::path victim = ctx.resourceFolder / safepath::fromGbk(name);
         fs::file_status st = fs::symlink_status(victim, ec);
@@ -253,38 +277,126 @@ std::string prepareForPasses(std::string_view text) {
     return out;
 }
 
-std::string htmltofiles(std::string_view text, const ResourcePass& pass, PageContext& ctx) {
+namespace {
+
+struct Reference {
+    std::size_t start = 0; // first byte of the reference (after an opening quote)
+    std::size_t end = 0;   // one past its last byte
+    char quote = 0;
+    bool complete = true; // false: an unterminated quote, the rest of the text is left alone
+};
+
+// The reference that follows a marker ending at `at`: quoted up to the same quote, or up to
+// the pass's end characters. Blanks between "url(" and the reference are passed over.
+Reference readReference(std::string_view text, std::size_t at, const ResourcePass& pass) {
+    Reference ref;
+    if (pass.referenceEnd == kStyleReferenceEnd)
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+    ref.start = ref.end = at;
+    if (at >= text.size()) return ref;
+    const char q = text[at];
+    if (q == '"' || q == '\'') {
+        ref.quote = q;
+        ref.start = at + 1;
+        ref.end = text.find(q, ref.start);
+        if (ref.end == std::string_view::npos) {
+            ref.end = ref.start;
+            ref.complete = false;
+        }
+        return ref;
+    }
+    ref.end = text.find_first_of(pass.referenceEnd, at);
+    if (ref.end == std::string_view::npos) ref.end = text.size();
+    return ref;
+}
+
+std::string decodedName(std::string_view ref) {
+    return bareName(replaceEvery(htmlasicpath(std::string(ref)), "%20", " "));
+}
+
+void addToList(std::vector<std::string>& list, const std::string& name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+}
+
+// A style sheet or page that stays in R from an earlier localisation: what it uses stays too.
+void keepNamesUsedBy(const fs::path& file, const PageContext& ctx, std::vector<std::string>& list) {
+    std::string text;
+    if (!fileutil::readFile(file, text)) return;
+    const std::string lower = gbk::lower(text);
+    auto scan = [&](const ResourcePass& pass) {
+        for (std::size_t m = findFrom(lower, pass.marker, 0); m != std::string::npos;
+             m = findFrom(lower, pass.marker, m + pass.marker.size())) {
+            Reference ref = readReference(text, m + pass.marker.size(), pass);
+            if (!ref.complete || ref.end <= ref.start) continue;
+            std::string name =
+                decodedName(std::string_view(text).substr(ref.start, ref.end - ref.start));
+            std::error_code ec;
+            if (isPlainListName(name) &&
+                fs::is_regular_file(ctx.resourceFolder / safepath::fromGbk(name), ec))
+                addToList(list, name);
+        }
+    };
+    for (const ResourcePass& pass : kResourcePasses)
+        scan(pass);
+    for (const ResourcePass& pass : kStyleSheetPasses)
+        scan(pass);
+}
+
+std::string rewriteReferences(std::string_view text, const ResourcePass& pass, PageContext& ctx,
+                              const Scope& scope, std::vector<std::string>& newList);
+
+void writePlain(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// A style sheet or page just copied into R as `target`: its own references are localised too,
+// resolved from where it came from and rewritten to names beside it in R.
+void localiseCopiedFile(const Resolution& res, const fs::path& target, bool page, PageContext& ctx,
+                        const Scope& from, std::vector<std::string>& newList) {
+    if (from.depth >= kMaxNestedDepth) return;
+    std::string text;
+    if (!fileutil::readFile(target, text)) return;
+    Scope scope;
+    scope.baseFolder = res.file.parent_path();
+    scope.baseAddress = res.url;
+    scope.insideResources = true;
+    scope.copyPages = false;
+    scope.depth = from.depth + 1;
+    if (page) {
+        text = prepareForPasses(text);
+        for (const ResourcePass& pass : kResourcePasses)
+            text = rewriteReferences(text, pass, ctx, scope, newList);
+        text = replaceEvery(text, "http:ml-", "http://ml-");
+    } else {
+        for (const ResourcePass& pass : kStyleSheetPasses)
+            text = rewriteReferences(text, pass, ctx, scope, newList);
+    }
+    writePlain(target, text);
+}
+
+std::string rewriteReferences(std::string_view text, const ResourcePass& pass, PageContext& ctx,
+                              const Scope& scope, std::vector<std::string>& newList) {
     const std::string lower = gbk::lower(text);
     const std::string sep = pass.separatorMode == 1 ? "/" : "\\";
+    // Files in R refer to each other by bare name; the page by N + separator + name.
+    const std::string prefix = scope.insideResources ? std::string() : ctx.resourceName + sep;
     std::string out;
     out.reserve(text.size() + text.size() / 8);
     std::map<std::string, std::string> seen; // reference (lower-cased) -> what replaced it
-    std::vector<std::string> newList;
     int number = 1;
     std::size_t pos = 0;
     while (true) {
         std::size_t m = findFrom(lower, pass.marker, pos);
         if (m == std::string::npos) break;
-        std::size_t start = m + pass.marker.size();
-        out.append(text.substr(pos, start - pos));
-        pos = start;
-        if (start >= text.size()) break;
-        std::size_t refStart = start, refEnd;
-        const char q = text[start];
-        if (q == '"' || q == '\'') {
-            out += q;
-            refStart = start + 1;
-            refEnd = text.find(q, refStart);
-            if (refEnd == std::string_view::npos) { // unterminated: leave the rest alone
-                pos = refStart;
-                break;
-            }
-        } else {
-            refEnd = text.find_first_of(" >\t\r\n", start);
-            if (refEnd == std::string_view::npos) refEnd = text.size();
-        }
-        pos = refEnd;
-        std::string asRead(text.substr(refStart, refEnd - refStart));
+        const Reference ref = readReference(text, m + pass.marker.size(), pass);
+        out.append(text.substr(pos, ref.start - pos));
+        pos = ref.start;
+        if (!ref.complete) break; // unterminated: leave the rest alone
+        if (ref.start >= text.size()) break;
+        pos = ref.end;
+        std::string asRead(text.substr(ref.start, ref.end - ref.start));
         if (asRead.empty()) continue;
         if (asRead.back() == '?') asRead.pop_back();
         const std::string key = gbk::lower(asRead);
@@ -293,10 +405,15 @@ std::string htmltofiles(std::string_view text, const ResourcePass& pass, PageCon
             continue;
         }
         // A reference that is not taken stays exactly as written.
-        std::string replacement(text.substr(refStart, refEnd - refStart));
-        Resolution res = resolveReference(asRead, ctx);
+        std::string replacement(text.substr(ref.start, ref.end - ref.start));
+        Resolution res = resolveReference(asRead, ctx, scope);
+        const bool pageLink = res.kind == Resolution::Kind::file && isPageName(res.name);
         if (res.kind == Resolution::Kind::refused) {
             ctx.result->refused.push_back(asRead);
+        } else if (pageLink && !scope.copyPages) {
+            // A page linked from a copied page: pointed at its copy when the page has one.
+            if (auto known = ctx.nameOf.find(res.file); known != ctx.nameOf.end())
+                replacement = percentSpaces(prefix + known->second);
         } else if (res.kind == Resolution::Kind::file) {
             std::error_code ec;
             bool background = !ctx.options->backgroundPicture.empty() &&
@@ -305,8 +422,11 @@ std::string htmltofiles(std::string_view text, const ResourcePass& pass, PageCon
                 std::string kept = res.keptName;
                 for (char& c : kept)
                     if (c == '/' || c == '\\') c = sep[0];
-                replacement = percentSpaces(ctx.resourceName + sep + kept);
-                newList.push_back(res.keptName);
+                replacement = percentSpaces(prefix + kept);
+                addToList(newList, res.keptName);
+                if (isStyleSheetName(res.keptName) || isPageName(res.keptName))
+                    keepNamesUsedBy(ctx.resourceFolder / safepath::fromGbk(res.keptName), ctx,
+                                    newList);
                 ++number;
             } else if (!background && makeResourceFolder(ctx)) {
                 const std::string base = gbk::lower(res.name);
@@ -337,12 +457,13 @@ std::string htmltofiles(std::string_view text, const ResourcePass& pass, PageCon
                         ctx.written[local] = res.file;
                         ctx.nameOf[res.file] = local;
                         ++ctx.result->copied;
+                        if (isStyleSheetName(local) || isPageName(local))
+                            localiseCopiedFile(res, target, isPageName(local), ctx, scope, newList);
                     }
                 }
                 if (ok) {
-                    if (std::find(newList.begin(), newList.end(), local) == newList.end())
-                        newList.push_back(local);
-                    replacement = percentSpaces(ctx.resourceName + sep + local);
+                    addToList(newList, local);
+                    replacement = percentSpaces(prefix + local);
                     if (!already) ++number;
                 }
             }
@@ -351,6 +472,17 @@ std::string htmltofiles(std::string_view text, const ResourcePass& pass, PageCon
         out += replacement;
     }
     out.append(text.substr(pos));
+    return out;
+}
+
+} // namespace
+
+std::string htmltofiles(std::string_view text, const ResourcePass& pass, PageContext& ctx) {
+    Scope scope;
+    scope.baseFolder = ctx.sourceFolder;
+    scope.baseAddress = ctx.options->capturedAddress;
+    std::vector<std::string> newList;
+    std::string out = rewriteReferences(text, pass, ctx, scope, newList);
     pruneAndWriteList(pass, newList, out, ctx);
     return out;
 }

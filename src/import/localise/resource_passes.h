@@ -8,13 +8,19 @@
 // remove what the page no longer uses.
 namespace qk::import::localise {
 
+// Where an unquoted reference ends: at a blank or the end of the tag, or, inside a style
+// sheet's url(...), at the closing parenthesis.
+inline constexpr std::string_view kTagReferenceEnd = " >\t\r\n";
+inline constexpr std::string_view kStyleReferenceEnd = ") \t\r\n";
+
 struct ResourcePass {
     std::string_view marker;   // searched in the lower-cased page text
     std::string_view listFile; // list file inside the resource folder
     int separatorMode;         // 0 writes "\" into rewritten references, 1 writes "/"
+    std::string_view referenceEnd = kTagReferenceEnd;
 };
 
-inline constexpr std::array<ResourcePass, 8> kResourcePasses{{
+inline constexpr std::array<ResourcePass, 9> kResourcePasses{{
     {" src=", "qkimagelist.txt", 0},
     {"\"movie\" value=", "qkmovielist.txt", 0},
     {"movie value=", "qkmovielist1.txt", 0},
@@ -23,6 +29,15 @@ inline constexpr std::array<ResourcePass, 8> kResourcePasses{{
     {"background=", "qkbackimglist.txt", 0},
     {" href=", "qklinklist.txt", 0},
     {"/*url*/", "qkloadlist.txt", 1},
+    // Pictures of inline style sheets and style attributes.
+    {"url(", "qkstylelist.txt", 1, kStyleReferenceEnd},
+}};
+
+// The references inside a style sheet copied into the resource folder: its pictures and the
+// sheets it imports, rewritten to names beside it.
+inline constexpr std::array<ResourcePass, 2> kStyleSheetPasses{{
+    {"url(", "", 1, kStyleReferenceEnd},
+    {"@import ", "", 1, kStyleReferenceEnd},
 }};
 
 // Extra picture list some page savers leave; merged into the first list before the passes.

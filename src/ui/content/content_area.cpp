@@ -12,6 +12,7 @@
 #include <QWebEngineView>
 
 #include "catalog/properties/read_check.h"
+#include "import/localise/page_localiser.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
@@ -766,6 +767,12 @@ bool ContentArea::takeBackWorkingFile() {
     const fs::path working = dispatcher_->displayedFile();
     if (working.empty()) return false;
     if (!savePageToWorkingFile()) return false;
+    // What the edited page now refers to inside its folder joins its resource folder; a
+    // failure leaves the page as written.
+    import::localise::LocaliseOptions localise;
+    localise.scratchRoots = {book_.folders.tempData};
+    localise.backgroundPicture = book_.display.backgroundPicture;
+    import::localise::savehtml(working, working, localise);
     std::string why;
     const auto dataFile = store::dataFilePath(book_.folders.working, n->record(), &why);
     if (!dataFile) return false;

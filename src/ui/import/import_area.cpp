@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "import/importer.h"
-#include "shell/display_settings.h"
 #include "shell/settings_files.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
@@ -25,11 +24,6 @@ namespace qk::ui {
 
 namespace fs = std::filesystem;
 
-namespace {
-// "43.导入的网页取文件名为目录名" in the book's display settings record.
-constexpr std::size_t kPageNameFromFileOffset = 739;
-} // namespace
-
 ImportArea::ImportArea(WindowParts parts) : QObject(parts.window), parts_(std::move(parts)) {
     progress_ = new ImportProgressPanel(parts_.window);
     BookSession* session = parts_.session;
@@ -38,11 +32,7 @@ ImportArea::ImportArea(WindowParts parts) : QObject(parts.window), parts_(std::m
     hooks.currentEntry = [this] { return parts_.catalog->commands()->currentNode(); };
     hooks.settings = [this, session] {
         import::ImportSettings s = importSettingsOf(parts_);
-        // "43.导入的网页取文件名为目录名": on unless the book's record says otherwise.
-        const fs::path record = displaySettingsFile(session->folder());
-        std::error_code ec;
-        s.pageNameFromFile =
-            !fs::exists(record, ec) || readsoftinis(record).bytes.at(kPageNameFromFileOffset) != 0;
+        s.pageNameFromFile = import::pagesNamedAfterFile(session->folder());
         return s;
     };
     hooks.onFinished = [this](const import::ImportOutcome& o) { afterImport(o); };

@@ -6,8 +6,10 @@ class QTextDocument;
 
 // The text view's QTextDocument and the core rich-text model, both ways. Keeps text, tabs
 // and line breaks, bold, italic, underline, strike, size, font, colour and background of
-// every run, and alignment, indents, spacing and line spacing of every paragraph.
-// Lengths: twips <-> document pixels at 96 dpi (15 twips a pixel), sizes in points.
+// every run, alignment, indents, spacing and line spacing of every paragraph, pictures (as
+// image resources that remember their original bytes) and tables (as QTextTable with the
+// rows' cell edges). Lengths: twips <-> document pixels at 96 dpi (15 twips a pixel), sizes
+// in points.
 namespace qk::ui {
 
 // Replaces the content of `target` with `source`. The font table and the link table ride

@@ -31,16 +31,13 @@ Document documentFromPlainText(std::string_view gbk) {
 }
 
 std::string documentToPlainText(const Document& document) {
+    // Table cells of a row come out tab-separated on one line; pictures have no text.
     std::string utf8;
-    for (std::size_t i = 0; i < document.paragraphs.size(); ++i) {
-        if (i > 0) utf8 += "\r\n";
-        for (const Run& run : document.paragraphs[i].runs)
-            for (char c : run.text) {
-                if (c == '\n')
-                    utf8 += "\r\n";
-                else
-                    utf8 += c;
-            }
+    for (char c : plainText(document)) {
+        if (c == '\n')
+            utf8 += "\r\n";
+        else
+            utf8 += c;
     }
     return gbk::fromUtf8(utf8);
 }

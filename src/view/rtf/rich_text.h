@@ -38,9 +38,28 @@ struct CharFormat {
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 
+// A picture as \pict holds it. PNG and JPEG are shown as they are; a metafile is kept byte for
+// byte, so that saving does not lose it (the view shows a frame of its size in its place).
+enum class PictureFormat { Png, Jpeg, Wmf, Emf };
+
+struct Picture {
+    PictureFormat format = PictureFormat::Png;
+    std::string data;    // the picture's bytes
+    int sourceWidth = 0; // \picw, \pich: pixels for bitmaps, HIMETRIC for metafiles
+    int sourceHeight = 0;
+    int goalWidth = 0; // \picwgoal, \pichgoal: the size shown, in twips (0: from the source)
+    int goalHeight = 0;
+    int scaleX = 100; // \picscalex, \picscaley: percent of the goal size
+    int scaleY = 100;
+    int metafileMapping = 8; // \wmetafileN
+    friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+// A run is text, or one picture (`picture` indexes Document::pictures; its text is empty).
 struct Run {
     std::string text; // UTF-8
     CharFormat format;
+    int picture = -1;
     friend bool operator==(const Run&, const Run&) = default;
 };
 
@@ -58,9 +77,27 @@ struct ParagraphFormat {
     friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
 };
 
+// One row of a table: where each cell ends. Rows that follow each other make a table.
+struct TableRow {
+    std::vector<int> cellRight; // \cellx: right edge of each cell, twips from the left margin
+    int leftEdge = 0;           // \trleft
+    int cellGap = 0;            // \trgaph: half the space between two cells' texts
+    friend bool operator==(const TableRow&, const TableRow&) = default;
+};
+
+struct Table {
+    std::vector<TableRow> rows;
+    friend bool operator==(const Table&, const Table&) = default;
+};
+
+// Paragraphs of a table stay in Document::paragraphs in reading order (row by row, cell by
+// cell), each saying where it sits; every cell holds at least one paragraph.
 struct Paragraph {
     ParagraphFormat format;
     std::vector<Run> runs;
+    int table = -1; // index into Document::tables; -1 outside tables
+    int row = 0;
+    int cell = 0;
     friend bool operator==(const Paragraph&, const Paragraph&) = default;
 };
 
@@ -81,6 +118,8 @@ struct Document {
     // The entry's text-link table ("Haslink??link!!..."), UTF-8. Travels inside the RTF in a
     // private destination that other readers skip.
     std::string linkTable;
+    std::vector<Table> tables{};
+    std::vector<Picture> pictures{};
     friend bool operator==(const Document&, const Document&) = default;
 };
 
@@ -91,8 +130,12 @@ void normalize(Document& document);
 
 // Appends to the last run when the format matches, else starts a run.
 void appendText(Paragraph& paragraph, const CharFormat& format, std::string_view utf8);
+// Adds `picture` to the document and a run showing it to `paragraph`.
+void appendPicture(Document& document, Paragraph& paragraph, const CharFormat& format,
+                   Picture picture);
 
-// Text of all paragraphs joined with "\n" (line breaks inside a paragraph stay "\n" too).
+// Text of all paragraphs joined with "\n" (line breaks inside a paragraph stay "\n" too);
+// the cells of a table row are joined with "\t".
 std::string plainText(const Document& document);
 std::string paragraphText(const Paragraph& paragraph);
 

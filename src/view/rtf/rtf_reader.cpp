@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -16,7 +17,10 @@ namespace {
 constexpr std::size_t kMaxDepth = 256;
 constexpr std::size_t kMaxWordLength = 32;
 
-enum class Dest { Text, Skip, FontTable, ColorTable, LinkTable };
+enum class Dest { Text, Skip, FontTable, ColorTable, LinkTable, Picture };
+
+// One picture's bytes beyond this are not kept: the picture is dropped.
+constexpr std::size_t kMaxPictureBytes = 64u << 20;
 
 // \loch, \hich, \dbch say which kind of characters follow; the "associated" properties
 // (\af, \afs, \ab, \ai) given after \dbch are the double-byte (Chinese) text's own, and
@@ -39,21 +43,22 @@ struct GroupState {
     bool hidden = false;
     RunType runType = RunType::Loch;
     DoubleByteFormat db;
+    bool inTable = false; // \intbl: the paragraph belongs to a table cell
 };
 
 // Destinations whose content is never shown.
-constexpr std::array<std::string_view, 52> kSkippedDestinations = {
-    "annotation", "atnauthor",  "atnid",      "atrfend",      "atrfstart",
-    "author",     "bkmkend",    "bkmkstart",  "buptim",       "colorschememapping",
-    "comment",    "creatim",    "datastore",  "do",           "doccomm",
-    "docvar",     "falt",       "fldinst",    "footer",       "footerf",
-    "footerl",    "footerr",    "footnote",   "ftncn",        "ftnsep",
-    "ftnsepc",    "generator",  "header",     "headerf",      "headerl",
-    "headerr",    "info",       "keywords",   "latentstyles", "listoverridetable",
-    "listtable",  "nonshppict", "object",     "operator",     "panose",
-    "pgdsctbl",   "pict",       "pn",         "printim",      "revtbl",
-    "rsidtbl",    "shp",        "stylesheet", "subject",      "themedata",
-    "title",      "xmlnstbl",
+constexpr std::array<std::string_view, 51> kSkippedDestinations = {
+    "annotation", "atnauthor",  "atnid",     "atrfend",      "atrfstart",
+    "author",     "bkmkend",    "bkmkstart", "buptim",       "colorschememapping",
+    "comment",    "creatim",    "datastore", "do",           "doccomm",
+    "docvar",     "falt",       "fldinst",   "footer",       "footerf",
+    "footerl",    "footerr",    "footnote",  "ftncn",        "ftnsep",
+    "ftnsepc",    "generator",  "header",    "headerf",      "headerl",
+    "headerr",    "info",       "keywords",  "latentstyles", "listoverridetable",
+    "listtable",  "nonshppict", "object",    "operator",     "panose",
+    "pgdsctbl",   "pn",         "printim",   "revtbl",       "rsidtbl",
+    "shp",        "stylesheet", "subject",   "themedata",    "title",
+    "xmlnstbl",
 };
 
 bool isSkippedDestination(std::string_view word) {
@@ -156,6 +161,7 @@ public:
         }
         flushBytes();
         if (!current_.runs.empty()) endParagraph();
+        dropUnfinishedRow();
         for (Paragraph& p : doc_.paragraphs)
             normalize(p);
         out = std::move(doc_);
@@ -183,6 +189,7 @@ private:
         flushBytes();
         if (stack_.empty()) return;
         if (state().dest == Dest::FontTable && fontPending_) commitFont();
+        if (picture_ && stack_.size() == pictureDepth_) finishPicture();
         if (stack_.size() == 1) rootPara_ = state().para;
         stack_.pop_back();
         skipUnits_ = 0;
@@ -199,6 +206,10 @@ private:
                 c == ';')
                 break;
             ++j;
+        }
+        if (!stack_.empty() && state().dest == Dest::Picture) {
+            pictureHex(i, j == i ? i + 1 : j);
+            return j == i ? i + 1 : j;
         }
         if (j == i) {
             textByte(data_[i]);
@@ -340,8 +351,134 @@ private:
         flushBytes();
         current_.format = stack_.empty() ? rootPara_ : state().para;
         if (current_.format.lineSpacing == 0) current_.format.lineMultiple = false;
+        const bool inTable = !stack_.empty() && state().inTable;
+        if (inTable) {
+            current_.cell = cellIndex_; // placed for real when its row ends
+        } else {
+            dropUnfinishedRow();
+            rowStart_ = doc_.paragraphs.size() + 1;
+        }
         doc_.paragraphs.push_back(std::move(current_));
         current_ = Paragraph{};
+    }
+
+    // Cells that never reached \row stay plain paragraphs.
+    void dropUnfinishedRow() {
+        for (std::size_t i = rowStart_; i < doc_.paragraphs.size(); ++i)
+            doc_.paragraphs[i].cell = 0;
+        cellIndex_ = 0;
+    }
+
+    // \cell ends the cell's last paragraph, even when \intbl was not given.
+    void endCell() {
+        if (!stack_.empty()) state().inTable = true;
+        endParagraph();
+        ++cellIndex_;
+    }
+
+    // \row: the paragraphs since the row began become its cells, in the table just before it
+    // or in a new one.
+    void endRow() {
+        flushBytes();
+        if (!current_.runs.empty()) endParagraph();
+        const std::size_t end = doc_.paragraphs.size();
+        const int cells = cellIndex_;
+        cellIndex_ = 0;
+        if (rowStart_ >= end || cells == 0) {
+            rowStart_ = end;
+            return;
+        }
+        if (openTable_ < 0 || tableEnd_ != rowStart_) {
+            openTable_ = static_cast<int>(doc_.tables.size());
+            doc_.tables.emplace_back();
+        }
+        Table& table = doc_.tables[static_cast<std::size_t>(openTable_)];
+        TableRow def = rowDef_;
+        // Every cell needs an edge; missing ones are an inch apart.
+        while (def.cellRight.size() < static_cast<std::size_t>(cells))
+            def.cellRight.push_back((def.cellRight.empty() ? def.leftEdge : def.cellRight.back()) +
+                                    1440);
+        def.cellRight.resize(static_cast<std::size_t>(cells));
+        const int rowIndex = static_cast<int>(table.rows.size());
+        table.rows.push_back(std::move(def));
+        for (std::size_t i = rowStart_; i < end; ++i) {
+            Paragraph& p = doc_.paragraphs[i];
+            p.table = openTable_;
+            p.row = rowIndex;
+            p.cell = std::min(p.cell, cells - 1);
+        }
+        rowStart_ = tableEnd_ = end;
+    }
+
+    void pictureWord(std::string_view w, bool hasParam, int v) {
+        if (!picture_) return;
+        Picture& p = *picture_;
+        const int positive = hasParam ? std::clamp(v, 0, 1 << 24) : 0;
+        if (w == "pngblip") {
+            p.format = PictureFormat::Png;
+            pictureKnown_ = true;
+        } else if (w == "jpegblip") {
+            p.format = PictureFormat::Jpeg;
+            pictureKnown_ = true;
+        } else if (w == "emfblip") {
+            p.format = PictureFormat::Emf;
+            pictureKnown_ = true;
+        } else if (w == "wmetafile") {
+            p.format = PictureFormat::Wmf;
+            p.metafileMapping = hasParam ? std::clamp(v, 1, 8) : 8;
+            pictureKnown_ = true;
+        } else if (w == "picw") {
+            p.sourceWidth = positive;
+        } else if (w == "pich") {
+            p.sourceHeight = positive;
+        } else if (w == "picwgoal") {
+            p.goalWidth = positive;
+        } else if (w == "pichgoal") {
+            p.goalHeight = positive;
+        } else if (w == "picscalex") {
+            p.scaleX = hasParam ? std::clamp(v, 1, 10000) : 100;
+        } else if (w == "picscaley") {
+            p.scaleY = hasParam ? std::clamp(v, 1, 10000) : 100;
+        }
+    }
+
+    void pictureHex(std::size_t from, std::size_t to) {
+        if (!picture_) return;
+        std::string& out = picture_->data;
+        for (std::size_t k = from; k < to; ++k) {
+            const int h = hexValue(data_[k]);
+            if (h < 0) continue;
+            if (pictureNibble_ < 0) {
+                pictureNibble_ = h;
+                continue;
+            }
+            if (out.size() >= kMaxPictureBytes) {
+                picture_.reset();
+                return;
+            }
+            out += static_cast<char>(pictureNibble_ * 16 + h);
+            pictureNibble_ = -1;
+        }
+    }
+
+    void pictureBytes(std::string_view bytes) {
+        if (picture_->data.size() + bytes.size() > kMaxPictureBytes) {
+            picture_.reset();
+            return;
+        }
+        picture_->data.append(bytes);
+    }
+
+    // The picture's group closes: a known kind with bytes becomes a run of the text around it.
+    void finishPicture() {
+        std::optional<Picture> p = std::move(picture_);
+        picture_.reset();
+        if (!p || !pictureKnown_ || p->data.empty() || stack_.size() < 2) return;
+        const GroupState& around = stack_[stack_.size() - 2];
+        if (around.dest != Dest::Text || around.hidden) return;
+        flushBytes();
+        // A picture has no text: its run carries no format of its own.
+        appendPicture(doc_, current_, CharFormat{}, std::move(*p));
     }
 
     void commitFont() {
@@ -458,13 +595,20 @@ private:
                             std::size_t next) {
         GroupState& s = state();
         if (w == "bin") {
-            // Binary data is never text; skip it whatever the destination.
+            // Binary data is never text; skip it unless it is a picture's.
             flushBytes();
             std::size_t len = v > 0 ? static_cast<std::size_t>(v) : 0;
-            return std::min(data_.size(), next + len);
+            std::size_t end = std::min(data_.size(), next + len);
+            if (s.dest == Dest::Picture && picture_) pictureBytes(data_.substr(next, end - next));
+            return end;
         }
         if (s.dest == Dest::Skip) return next;
         flushBytes();
+
+        if (s.dest == Dest::Picture) {
+            pictureWord(w, hasParam, v);
+            return optional ? destinationOrSkip(w, optional, next) : next;
+        }
 
         if (s.dest == Dest::ColorTable) {
             if (w == "red")
@@ -510,10 +654,24 @@ private:
             endParagraph();
         } else if (w == "line") {
             emitPlain('\n');
-        } else if (w == "tab" || w == "cell" || w == "nestcell") {
-            emitPlain('\t');
-        } else if (w == "row" || w == "nestrow") {
+        } else if (w == "cell") {
+            endCell();
+        } else if (w == "row") {
+            endRow();
+        } else if (w == "tab" || w == "nestcell") {
+            emitPlain('\t'); // a nested table's cells stay text of the outer cell
+        } else if (w == "nestrow") {
             endParagraph();
+        } else if (w == "intbl") {
+            s.inTable = on;
+        } else if (w == "trowd") {
+            rowDef_ = TableRow{};
+        } else if (w == "cellx") {
+            if (rowDef_.cellRight.size() < kMaxCells) rowDef_.cellRight.push_back(v);
+        } else if (w == "trleft") {
+            rowDef_.leftEdge = v;
+        } else if (w == "trgaph") {
+            rowDef_.cellGap = v;
         } else if (w == "u") {
             unicode(v);
         } else if (w == "uc") {
@@ -545,6 +703,7 @@ private:
             }
         } else if (w == "pard") {
             s.para = ParagraphFormat{};
+            s.inTable = false;
         } else if (w == "b") {
             s.format.bold = on;
         } else if (w == "i") {
@@ -623,6 +782,15 @@ private:
         } else if (w == "qklinks") {
             s.dest = Dest::LinkTable;
             doc_.linkTable.clear();
+        } else if (w == "pict" && s.dest == Dest::Text && !s.hidden) {
+            s.dest = Dest::Picture;
+            picture_ = Picture{};
+            pictureKnown_ = false;
+            pictureNibble_ = -1;
+            pictureDepth_ = stack_.size();
+        } else if (w == "shppict") {
+            // The picture of a shape, with a plain copy in \nonshppict (skipped) for older
+            // readers: its \pict is the one to show.
         } else if (optional || isSkippedDestination(w)) {
             s.dest = Dest::Skip;
         }
@@ -643,9 +811,22 @@ private:
         skipUnits_ = state().uc;
     }
 
+    static constexpr std::size_t kMaxCells = 63; // as many as a row can hold
+
     std::string_view data_;
     Document doc_;
     Paragraph current_;
+
+    TableRow rowDef_;          // the row definition in force (\trowd ... \cellx)
+    int cellIndex_ = 0;        // the cell the next paragraph ends in
+    std::size_t rowStart_ = 0; // first paragraph of the row being read
+    int openTable_ = -1;       // the table the next row joins when it follows directly
+    std::size_t tableEnd_ = 0; // one past that table's last paragraph
+
+    std::optional<Picture> picture_;
+    bool pictureKnown_ = false; // a kind this reader keeps (PNG, JPEG, WMF, EMF)
+    int pictureNibble_ = -1;
+    std::size_t pictureDepth_ = 0;
     std::vector<GroupState> stack_;
     ParagraphFormat rootPara_; // for a last paragraph without \par after the root closed
     std::size_t overflow_ = 0;

@@ -25,8 +25,32 @@ public:
             out_ += '}';
         }
         out_ += "\r\n\\viewkind4";
-        for (const Paragraph& p : doc_.paragraphs)
-            writeParagraph(p);
+        const auto& paragraphs = doc_.paragraphs;
+        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+            const Paragraph& p = paragraphs[i];
+            const Paragraph* next = i + 1 < paragraphs.size() ? &paragraphs[i + 1] : nullptr;
+            const TableRow* row = rowOf(p);
+            if (!row) {
+                writeParagraph(p, "\\par");
+                continue;
+            }
+            const bool rowStarts = i == 0 || !sameRow(paragraphs[i - 1], p);
+            if (rowStarts) {
+                writeRowDefinition(*row);
+                cellsWritten_ = 0;
+            }
+            // Cells without paragraphs in between still need their end marks.
+            for (; cellsWritten_ < p.cell; ++cellsWritten_)
+                out_ += "\r\n\\pard\\intbl\\cell";
+            const bool cellEnds = !next || !sameRow(p, *next) || next->cell != p.cell;
+            writeParagraph(p, cellEnds ? "\\cell" : "\\par", true);
+            if (cellEnds) ++cellsWritten_;
+            if (!next || !sameRow(p, *next)) {
+                for (; cellsWritten_ < static_cast<int>(row->cellRight.size()); ++cellsWritten_)
+                    out_ += "\r\n\\pard\\intbl\\cell";
+                out_ += "\\row";
+            }
+        }
         out_ += "}\r\n";
         return std::move(out_);
     }
@@ -39,6 +63,8 @@ private:
             for (const Run& r : p.runs)
                 n += 48 + r.text.size() * 3;
         }
+        for (const Picture& p : doc_.pictures)
+            n += 128 + p.data.size() * 2 + p.data.size() / 32;
         return n;
     }
 
@@ -106,9 +132,35 @@ private:
         number(value);
     }
 
-    void writeParagraph(const Paragraph& p) {
+    const TableRow* rowOf(const Paragraph& p) const {
+        if (p.table < 0 || static_cast<std::size_t>(p.table) >= doc_.tables.size()) return nullptr;
+        const Table& t = doc_.tables[static_cast<std::size_t>(p.table)];
+        if (p.row < 0 || static_cast<std::size_t>(p.row) >= t.rows.size()) return nullptr;
+        const TableRow& r = t.rows[static_cast<std::size_t>(p.row)];
+        if (p.cell < 0 || static_cast<std::size_t>(p.cell) >= r.cellRight.size()) return nullptr;
+        return &r;
+    }
+
+    bool sameRow(const Paragraph& a, const Paragraph& b) const {
+        return rowOf(a) && rowOf(b) && a.table == b.table && a.row == b.row;
+    }
+
+    // Cells get plain borders: the model keeps none, and a table without lines reads badly.
+    void writeRowDefinition(const TableRow& row) {
+        out_ += "\r\n\\trowd";
+        word("trgaph", row.cellGap);
+        word("trleft", row.leftEdge);
+        for (int right : row.cellRight) {
+            out_ += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                    "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+            word("cellx", right);
+        }
+    }
+
+    void writeParagraph(const Paragraph& p, const char* end, bool inTable = false) {
         const ParagraphFormat& f = p.format;
         out_ += "\r\n\\pard";
+        if (inTable) out_ += "\\intbl";
         switch (f.align) {
         case Align::Left:
             break;
@@ -133,10 +185,46 @@ private:
         }
         for (const Run& r : p.runs)
             writeRun(r);
-        out_ += "\\par";
+        out_ += end;
+    }
+
+    void writePicture(const Picture& p) {
+        out_ += "{\\pict";
+        switch (p.format) {
+        case PictureFormat::Png:
+            out_ += "\\pngblip";
+            break;
+        case PictureFormat::Jpeg:
+            out_ += "\\jpegblip";
+            break;
+        case PictureFormat::Emf:
+            out_ += "\\emfblip";
+            break;
+        case PictureFormat::Wmf:
+            word("wmetafile", p.metafileMapping);
+            break;
+        }
+        word("picw", p.sourceWidth);
+        word("pich", p.sourceHeight);
+        if (p.goalWidth) word("picwgoal", p.goalWidth);
+        if (p.goalHeight) word("pichgoal", p.goalHeight);
+        if (p.scaleX != 100) word("picscalex", p.scaleX);
+        if (p.scaleY != 100) word("picscaley", p.scaleY);
+        for (std::size_t i = 0; i < p.data.size(); ++i) {
+            if (i % 64 == 0) out_ += "\r\n";
+            const auto b = static_cast<unsigned char>(p.data[i]);
+            out_ += kHex[b >> 4];
+            out_ += kHex[b & 15];
+        }
+        out_ += '}';
     }
 
     void writeRun(const Run& r) {
+        if (r.picture >= 0) {
+            if (static_cast<std::size_t>(r.picture) < doc_.pictures.size())
+                writePicture(doc_.pictures[static_cast<std::size_t>(r.picture)]);
+            return;
+        }
         if (r.text.empty()) return;
         const CharFormat& f = r.format;
         out_ += "\\plain";
@@ -209,6 +297,7 @@ private:
     }
 
     const Document& doc_;
+    int cellsWritten_ = 0; // cells of the current row already ended
     std::vector<Color> colors_;
     std::string out_;
     std::string bytes_;

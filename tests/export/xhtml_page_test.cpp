@@ -75,6 +75,9 @@ TEST(XhtmlPage, ForgivingHtmlBecomesStrictXhtml) {
         const auto c = cleanPage(p, links());
         EXPECT_TRUE(wellFormed(c.body)) << p;
     }
+    // An unclosed cell ends where the next one starts.
+    EXPECT_EQ(cleanPage("<table><tr><td>a<td>b<tr><td>c</table>", links()).body,
+              "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>");
 }
 
 TEST(XhtmlPage, ScriptsGoLinksAndPicturesAreMapped) {

@@ -10,6 +10,7 @@
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
+#include "view/content_kind.h"
 #include "view/gbk_literal.h"
 #include "view/page/html_text.h"
 #include "view/page/page_background.h"
@@ -40,7 +41,7 @@ bool chmPageKind(int k) {
 std::string plannedPage(const ExportBook& book, const catalog::CatalogNode& node,
                         std::size_t index) {
     const int k = node.record().contentKind();
-    if (!chmPageKind(k)) return kBlankPage;
+    if (!chmPageKind(k) || view::hasNoContent(node.record().dataLength(), k)) return kBlankPage;
     const std::string ext = pageExtension(k);
     if (book.pages.nameAfterEntries && ext == ".htm")
         return cleanedNameOr(node.name(), index) + ext;

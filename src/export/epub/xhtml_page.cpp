@@ -268,23 +268,28 @@ public:
             return;
         }
         if (name == "tr") {
-            if (!inside("table")) return;
-            closeUpTo({"table", "tbody", "thead", "tfoot"}, true);
+            const std::string at = nearestTablePart();
+            if (at.empty()) return;
+            if (at == "td" || at == "th" || at == "tr") closeElement("tr");
+            else closeUpTo({"table", "tbody", "thead", "tfoot"}, true);
             push("tr", "");
             return;
         }
         if (name == "td" || name == "th") {
-            if (!inside("table")) {
+            const std::string at = nearestTablePart();
+            if (at.empty()) {
                 openBlock("div", "");
                 return;
             }
-            closeUpTo({"tr", "table", "tbody", "thead", "tfoot"}, true);
+            if (at == "td" || at == "th") closeElement(at);
+            else if (at == "tr") closeUpTo({"tr"}, true);
+            else closeUpTo({"table", "tbody", "thead", "tfoot"}, true);
             if (current() != "tr") push("tr", "");
             push(name, spanAttrs(t) + alignStyle(t));
             return;
         }
         if (name == "tbody" || name == "thead" || name == "tfoot") {
-            if (!inside("table")) return;
+            if (nearestTablePart().empty()) return;
             closeUpTo({"table"}, true);
             push(name, "");
             return;
@@ -326,13 +331,13 @@ private:
         static const std::string body = "body";
         return stack_.empty() ? body : stack_.back().name;
     }
-    bool inside(const std::string& n) const {
-        for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
-            if (it->name == n) return true;
-            // A table's cells hide the tables around it.
-            if ((it->name == "td" || it->name == "th") && n != "td" && n != "th") return false;
-        }
-        return false;
+    // The innermost open table part (cell, row, body or table); empty outside tables.
+    std::string nearestTablePart() const {
+        for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
+            if (it->name == "td" || it->name == "th" || it->name == "tr" || it->name == "table" ||
+                it->name == "tbody" || it->name == "thead" || it->name == "tfoot")
+                return it->name;
+        return {};
     }
     void push(const std::string& name, const std::string& attrs) {
         out_ += "<" + name + attrs + ">";

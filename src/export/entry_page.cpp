@@ -34,6 +34,20 @@ fs::path exportEntryPage(const ExportBook& book, std::size_t index, const fs::pa
     return safepath::fromGbk(made);
 }
 
+EntryPage exportEntryPageText(const ExportBook& book, std::size_t index, const fs::path& folder,
+                              std::string_view baseName) {
+    const catalog::CatalogNode* node = book.tree ? book.tree->nodeAt(index) : nullptr;
+    if (node && book.read && node->record().contentKind() == catalog::kind::Html &&
+        book.exportable(index)) {
+        auto page = safepath::resolveInside(folder, std::string(baseName) + ".htm");
+        if (!page || !fileutil::ensureDir(folder)) return {};
+        auto text = book.read(index, *page);
+        if (!text) return {};
+        return {*page, std::move(text)};
+    }
+    return {exportEntryPage(book, index, folder, baseName), std::nullopt};
+}
+
 bool isHtmPage(const fs::path& page) {
     return gbk::lower(page.filename().string()).find(".htm") != std::string::npos;
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "export/export_book.h"
@@ -19,6 +21,15 @@ std::string pageExtension(int kind);
 std::filesystem::path exportEntryPage(const ExportBook& book, std::size_t index,
                                       const std::filesystem::path& folder,
                                       std::string_view baseNameGbk);
+
+// The same, but a page (".htm") whose text the caller changes anyway comes back in memory,
+// not yet written, when the book can read it so.
+struct EntryPage {
+    std::filesystem::path path;
+    std::optional<std::string> text; // set: `path` is still to be written with it
+};
+EntryPage exportEntryPageText(const ExportBook& book, std::size_t index,
+                              const std::filesystem::path& folder, std::string_view baseNameGbk);
 
 // True when the path names a page the page steps work on (its name holds ".htm").
 bool isHtmPage(const std::filesystem::path& page);

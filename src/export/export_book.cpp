@@ -7,6 +7,7 @@
 #include "shell/start_settings.h"
 #include "store/data_file.h"
 #include "store/entry_open.h"
+#include "store/entry_read.h"
 
 namespace qk::exports {
 
@@ -52,6 +53,18 @@ ExportBook localExportBook(const fs::path& folder, const catalog::CatalogBook& b
         store::GetComResult r =
             store::getcomfile(target, *dataFile, store::GetPurpose::extract, current, keys);
         return r.status.ok() && !r.result.empty() && fs::is_regular_file(target, ec);
+    };
+    out.read = [tree, keys, folder](std::size_t index,
+                                    const fs::path& target) -> std::optional<std::string> {
+        const catalog::CatalogNode* node = tree->nodeAt(index);
+        if (!node || node->record().dataLength() == 0) return std::nullopt;
+        auto dataFile = store::dataFilePath(folder, node->record());
+        std::error_code ec;
+        if (!dataFile || !fs::is_regular_file(*dataFile, ec)) return std::nullopt;
+        std::string text;
+        store::GetComResult r = store::getcomfileToMemory(target, *dataFile, keys, text);
+        if (!r.status || r.result.empty()) return std::nullopt;
+        return text;
     };
     return out;
 }

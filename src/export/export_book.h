@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "catalog/catalog_book.h"
@@ -30,6 +31,11 @@ struct PageSettings {
 // when the entry has nothing to give.
 using MainFileFetch = std::function<bool(std::size_t index, const std::filesystem::path& target)>;
 
+// The main file of entry `index` in memory (its resource folder unpacked beside `target`);
+// nullopt when the entry has nothing to give.
+using MainFileRead = std::function<std::optional<std::string>(std::size_t index,
+                                                              const std::filesystem::path& target)>;
+
 struct ExportBook {
     const catalog::CatalogTree* tree = nullptr;
     std::string titleGbk;  // the book name; the site's and the help file's title
@@ -37,6 +43,7 @@ struct ExportBook {
     std::string bookGuid;  // "{...}"; EPUB identifier; empty: made from the title
     PageSettings pages;
     MainFileFetch fetch;
+    MainFileRead read; // optional: pages changed before they are written are read with it
     // Reader mode: an entry the reader may not read (or must pay for) is left out; unset:
     // every entry may be exported.
     std::function<bool(std::size_t index)> mayExport;

@@ -84,4 +84,14 @@ grep -q '0 fatals / 0 errors' check.txt || { cat check.txt; fail "epubcheck erro
 touch plain
 if "$QKB" export epub book plain/x.epub 2>/dev/null; then fail "epub under a file"; fi
 
+# --- Printing through the desktop program -----------------------------------------------
+if [ -x "$(dirname "$QKB")/qkbook" ] && command -v pdftotext >/dev/null; then
+  "$QKB" print book 1 --pdf chapter.pdf > print.txt 2>&1 || { cat print.txt; fail "print"; }
+  pdftotext chapter.pdf - | grep -q 'Chapter one' || fail "printed text"
+  "$QKB" print book 0 --pdf cover.pdf > print.txt 2>&1 || { cat print.txt; fail "print page"; }
+  pdftotext cover.pdf - | grep -q '欢迎阅读' || fail "printed page text"
+  if "$QKB" print book 99 --pdf none.pdf 2>/dev/null; then fail "print of a missing entry"; fi
+  [ ! -e none.pdf ] || fail "pdf of a missing entry"
+fi
+
 echo "qkb export: ok"

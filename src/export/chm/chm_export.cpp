@@ -7,6 +7,7 @@
 #include "export/chm/vml_repair.h"
 #include "export/clean_name.h"
 #include "export/entry_page.h"
+#include "export/scratch_write.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
@@ -131,11 +132,13 @@ ChmSources createchminifile(const ExportBook& book, const ChmOptions& options,
             std::string page = targets.pages[i];
             const int k = node.record().contentKind();
             step = 2;
-            fs::path file;
-            if (chmPageKind(k)) file = exportEntryPage(book, i, folder, node.record().entryId());
+            EntryPage made;
+            if (chmPageKind(k))
+                made = exportEntryPageText(book, i, folder, node.record().entryId());
+            const fs::path file = made.path;
             step = 3;
             if (!file.empty() && isHtmPage(file)) {
-                auto text = view::readText(file);
+                auto text = made.text ? std::move(made.text) : view::readText(file);
                 if (!text) throw std::runtime_error("read");
                 std::string t = std::move(*text);
                 step = 4;
@@ -162,7 +165,7 @@ ChmSources createchminifile(const ExportBook& book, const ChmOptions& options,
                         t = std::move(*b);
                 step = 11;
                 fs::path final = folder / safepath::fromGbk(page);
-                if (!view::writeText(final, t)) throw std::runtime_error("write");
+                if (!writeScratchFile(final, t)) throw std::runtime_error("write");
                 if (final != file) fileutil::removeQuietly(file);
             } else if (file.empty()) {
                 // Nothing of its own: the blank page stands in.
@@ -188,14 +191,14 @@ ChmSources createchminifile(const ExportBook& book, const ChmOptions& options,
         if (!background.empty())
             if (auto b = view::sethtmlbakText(home, background, folder, book.pages.fixedBackground))
                 home = std::move(*b);
-        if (Status s = view::writeText(folder / "index.htm", home); !s) out.status = s;
+        if (Status s = writeScratchFile(folder / "index.htm", home); !s) out.status = s;
     }
     report.say(view::G(chmtext::kWritingSources));
     out.project = folder / "hhp.hhp";
     for (auto [name, text] :
          {std::pair{"hhp.hhp", project.projectText()}, std::pair{"hhk.hhk", project.indexText()},
           std::pair{"hhc.hhc", project.contentsText()}})
-        if (Status s = view::writeText(folder / name, text); !s) out.status = s;
+        if (Status s = writeScratchFile(folder / name, text); !s) out.status = s;
     return out;
 }
 

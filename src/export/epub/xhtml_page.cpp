@@ -270,8 +270,10 @@ public:
         if (name == "tr") {
             const std::string at = nearestTablePart();
             if (at.empty()) return;
-            if (at == "td" || at == "th" || at == "tr") closeElement("tr");
-            else closeUpTo({"table", "tbody", "thead", "tfoot"}, true);
+            if (at == "td" || at == "th" || at == "tr")
+                closeElement("tr");
+            else
+                closeUpTo({"table", "tbody", "thead", "tfoot"}, true);
             push("tr", "");
             return;
         }
@@ -281,9 +283,12 @@ public:
                 openBlock("div", "");
                 return;
             }
-            if (at == "td" || at == "th") closeElement(at);
-            else if (at == "tr") closeUpTo({"tr"}, true);
-            else closeUpTo({"table", "tbody", "thead", "tfoot"}, true);
+            if (at == "td" || at == "th")
+                closeElement(at);
+            else if (at == "tr")
+                closeUpTo({"tr"}, true);
+            else
+                closeUpTo({"table", "tbody", "thead", "tfoot"}, true);
             if (current() != "tr") push("tr", "");
             push(name, spanAttrs(t) + alignStyle(t));
             return;

@@ -5,6 +5,7 @@
 #include "export/clean_name.h"
 #include "export/entry_page.h"
 #include "export/output_folder.h"
+#include "export/scratch_write.h"
 #include "export/site/site_pages.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
@@ -84,7 +85,8 @@ SiteJob exportSite(const ExportBook& book, const fs::path& target, const fs::pat
             const fs::path dir = x / safepath::fromGbk(folder);
             if (!fileutil::ensureDir(dir)) throw std::runtime_error("folder");
             step = 3;
-            const fs::path page = exportEntryPage(book, i, dir, own);
+            EntryPage made = exportEntryPageText(book, i, dir, own);
+            const fs::path page = made.path;
             std::string address;
             if (page.empty()) {
                 step = 4;
@@ -94,7 +96,7 @@ SiteJob exportSite(const ExportBook& book, const fs::path& target, const fs::pat
             } else {
                 step = 5;
                 if (isHtmPage(page)) {
-                    auto text = view::readText(page);
+                    auto text = made.text ? std::move(made.text) : view::readText(page);
                     if (!text) throw std::runtime_error("read");
                     std::string t = std::move(*text);
                     if (!book.pages.snippetFolder.empty())
@@ -111,7 +113,7 @@ SiteJob exportSite(const ExportBook& book, const fs::path& target, const fs::pat
                             t = std::move(*b);
                     }
                     step = 8;
-                    if (!view::writeText(page, t)) throw std::runtime_error("write");
+                    if (!writeScratchFile(page, t)) throw std::runtime_error("write");
                 }
                 address = folder + "/" + gbk::fromUtf8(page.filename().string());
             }
@@ -140,8 +142,8 @@ SiteJob exportSite(const ExportBook& book, const fs::path& target, const fs::pat
     }
     job.pages = menu.size();
 
-    Status s = view::writeText(x / "menu.htm", menuPageText(book.titleGbk, menuArrayText(menu)));
-    if (s) s = view::writeText(x / "index.htm", frameIndexText(book.titleGbk, firstAddress));
+    Status s = writeScratchFile(x / "menu.htm", menuPageText(book.titleGbk, menuArrayText(menu)));
+    if (s) s = writeScratchFile(x / "index.htm", frameIndexText(book.titleGbk, firstAddress));
     for (const char* f : kSiteKitFiles) {
         if (!s) break;
         fs::copy_file(kit / f, x / f, fs::copy_options::overwrite_existing, ec);

@@ -1,5 +1,7 @@
 #include "export/entry_page.h"
 
+#include <system_error>
+
 #include "catalog/content_kinds.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
@@ -40,7 +42,9 @@ EntryPage exportEntryPageText(const ExportBook& book, std::size_t index, const f
     if (node && book.read && node->record().contentKind() == catalog::kind::Html &&
         book.exportable(index)) {
         auto page = safepath::resolveInside(folder, std::string(baseName) + ".htm");
-        if (!page || !fileutil::ensureDir(folder)) return {};
+        if (!page) return {};
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec) && !fileutil::ensureDir(folder)) return {};
         auto text = book.read(index, *page);
         if (!text) return {};
         return {*page, std::move(text)};

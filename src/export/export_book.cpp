@@ -33,6 +33,12 @@ ExportBook localExportBook(const fs::path& folder, const catalog::CatalogBook& b
         if (named.filename().empty()) named = named.parent_path();
         out.titleGbk = gbk::fromUtf8(named.filename().string());
     }
+    // The book keeps no author of its own; the one who made its entries stands for it.
+    for (const catalog::CatalogNode* node : book.tree.order())
+        if (!node->record().creator().empty()) {
+            out.authorGbk = node->record().creator();
+            break;
+        }
     out.pages.templatePath = folder / "htmlmodel.htm";
     if (settings.pictures.pageBackground)
         out.pages.backgroundPicture = *settings.pictures.pageBackground;

@@ -202,7 +202,8 @@ TEST_F(ExportPrintTest, HelpFileWindowCompilesTheBook) {
     EXPECT_TRUE(done.at(0).at(0).toBool()) << window->lastJob().status.message();
     EXPECT_TRUE(fs::is_regular_file(out));
     EXPECT_FALSE(fs::exists(out.parent_path() / "chm源文件"));
-    EXPECT_EQ(window->lastJob().pages, 4u) << "the cover, the chapter, its picture, the branch";
+    // The cover and the chapter; a text, a PNG picture and a PDF have no place in a help file.
+    EXPECT_EQ(window->lastJob().pages, 2u);
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened.back().toLocalFile().toStdString(), out.string());
 

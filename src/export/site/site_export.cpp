@@ -68,6 +68,7 @@ SiteJob exportSite(const ExportBook& book, const fs::path& target, const fs::pat
 
     const catalog::CatalogTree& tree = *book.tree;
     PagePlacement placement(root);
+    fs::path madeFolder;
     std::vector<MenuItem> menu;
     std::string firstAddress;
     for (std::size_t i = 0; i < tree.size(); ++i) {
@@ -83,7 +84,10 @@ SiteJob exportSite(const ExportBook& book, const fs::path& target, const fs::pat
             const int depth = placement.depth();
             step = 2;
             const fs::path dir = x / safepath::fromGbk(folder);
-            if (!fileutil::ensureDir(dir)) throw std::runtime_error("folder");
+            if (dir != madeFolder) {
+                if (!fileutil::ensureDir(dir)) throw std::runtime_error("folder");
+                madeFolder = dir;
+            }
             step = 3;
             EntryPage made = exportEntryPageText(book, i, dir, own);
             const fs::path page = made.path;

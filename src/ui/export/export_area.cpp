@@ -49,7 +49,6 @@ constexpr int kSiteKitMissingMessage = 33;
 } // namespace
 
 ExportArea::ExportArea(WindowParts parts) : QObject(parts.window), parts_(std::move(parts)) {
-    kit_ = parts_.folders ? parts_.folders->data / exports::kSiteKitFolder : fs::path();
     auto make = [this](const char* text, const char* name, void (ExportArea::*slot)()) {
         auto* a = new QAction(u(text), this);
         a->setObjectName(QString::fromLatin1(name));
@@ -116,6 +115,12 @@ exports::ExportReport ExportArea::report() {
     return r;
 }
 
+fs::path ExportArea::siteKit() const {
+    // The folders are known once the window has started, after the areas were made.
+    if (!kit_.empty() || !parts_.folders) return kit_;
+    return parts_.folders->data / exports::kSiteKitFolder;
+}
+
 void ExportArea::open(const fs::path& file) {
     const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
     if (open_)
@@ -154,7 +159,7 @@ void ExportArea::N171Click() {
         return;
     }
     if (parts_.state->readerMode) return;
-    if (!exports::siteKitPresent(kit_)) {
+    if (!exports::siteKitPresent(siteKit())) {
         parts_.notices->postMessage(kSiteKitMissingMessage);
         return;
     }
@@ -168,7 +173,7 @@ bool ExportArea::exportSiteTo(const fs::path& folder) {
     auto b = book();
     if (!b || parts_.state->readerMode) return false;
     busy(true);
-    const exports::SiteJob job = exports::exportSite(*b, folder, kit_, report());
+    const exports::SiteJob job = exports::exportSite(*b, folder, siteKit(), report());
     busy(false);
     if (job.kitMissing) {
         parts_.notices->postMessage(kSiteKitMissingMessage);

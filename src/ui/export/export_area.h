@@ -43,7 +43,7 @@ public:
     ChmWindow* chmWindow() const { return chm_.get(); }
     // Opens results (site, folders, help files); unset: the desktop's viewer.
     void setUrlOpener(std::function<void(const QUrl&)> open) { open_ = std::move(open); }
-    // The kit the site export copies (the data folder's "qkdxweb" by default).
+    // The kit the site export copies (unset: the data folder's "qkdxweb").
     void setSiteKit(std::filesystem::path kit) { kit_ = std::move(kit); }
     // Commands follow the mode: the whole-book exports are an author's.
     void update();
@@ -56,6 +56,7 @@ private:
     exports::ExportReport report();
     void busy(bool on);
     void open(const std::filesystem::path& file);
+    std::filesystem::path siteKit() const;
 
     WindowParts parts_;
     std::unique_ptr<ChmWindow> chm_;

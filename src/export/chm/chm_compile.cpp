@@ -1,5 +1,6 @@
 #include "export/chm/chm_compile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "export/chm/chm_export.h"
 #include "shell/gbk.h"
 #include "shell/run_program.h"
+#include "shell/text_encoding.h"
 #include "view/gbk_literal.h"
 #include "view/page/page_text.h"
 
@@ -30,6 +32,10 @@ std::vector<std::string> splitLines(const std::string& text) {
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // The compiler repeats names from the pages, which are GBK.
+        const bool ascii = std::all_of(line.begin(), line.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!ascii && !textenc::looksLikeUtf8(line)) line = gbk::toUtf8(line);
         if (!line.empty()) out.push_back(line);
     }
     return out;

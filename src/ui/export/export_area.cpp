@@ -110,8 +110,7 @@ exports::ExportReport ExportArea::report() {
         // Single-threaded, as the catalog must not change under the export: the line is drawn.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    auto failures = std::make_shared<QStringList>();
-    r.failure = [failures](const std::string& line) { failures->append(fromGbk(line)); };
+    // Failures come back with the job's result and are said once it is over.
     return r;
 }
 

@@ -8,4 +8,9 @@ RunResult run(const std::vector<std::string>& argv, std::chrono::milliseconds ti
     return runWithInput(argv, {}, timeout);
 }
 
+RunResult runIn(const std::vector<std::string>& argv, const std::string& folder,
+                std::chrono::milliseconds timeout) {
+    return runWithInput(argv, {}, timeout, folder);
+}
+
 } // namespace qk::process

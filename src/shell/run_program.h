@@ -18,5 +18,9 @@ struct RunResult {
 // Runs argv[0] (looked up in PATH) with the other arguments and waits at most `timeout`;
 // a program still running then is killed.
 RunResult run(const std::vector<std::string>& argv, std::chrono::milliseconds timeout);
+// The same with `folder` as the program's working folder (tools that read paths relative to
+// where they run).
+RunResult runIn(const std::vector<std::string>& argv, const std::string& folder,
+                std::chrono::milliseconds timeout);
 
 } // namespace qk::process

@@ -46,7 +46,7 @@ ssize_t writeNoSigpipe(int fd, const char* data, std::size_t n) {
 } // namespace
 
 RunResult runWithInput(const std::vector<std::string>& argv, std::string_view input,
-                       std::chrono::milliseconds timeout) {
+                       std::chrono::milliseconds timeout, const std::string& folder) {
     RunResult r;
     if (argv.empty()) return r;
     int outFds[2], inFds[2];
@@ -60,6 +60,7 @@ RunResult runWithInput(const std::vector<std::string>& argv, std::string_view in
     posix_spawn_file_actions_adddup2(&actions, inRead.fd, 0);
     posix_spawn_file_actions_adddup2(&actions, outWrite.fd, 1);
     posix_spawn_file_actions_adddup2(&actions, outWrite.fd, 2);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);

@@ -1,19 +1,26 @@
 #include "store/entry_open.h"
 
+#include "packing/stream.h"
+#include "store/entry_read.h"
+
 #include <system_error>
 
+#include "packing/pack.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "store/data_file.h"
-#include "packing/pack.h"
 #include "store/payload.h"
 
 namespace qk::store {
 namespace fs = std::filesystem;
 
-GetComResult getcomfile(const fs::path& target, const fs::path& dataFile, GetPurpose purpose,
-                        CurrentEntry& current, const pack::Keys& keys) {
+namespace {
+
+// `getcomfile`; with `mainInMemory` the main file's bytes go there instead of to `target`.
+GetComResult extractEntry(const fs::path& target, const fs::path& dataFile, GetPurpose purpose,
+                          CurrentEntry& current, const pack::Keys& keys,
+                          std::string* mainInMemory) {
     GetComResult out;
     std::error_code ec;
     // Step 1.
@@ -65,6 +72,20 @@ GetComResult getcomfile(const fs::path& target, const fs::path& dataFile, GetPur
             auto p = safepath::resolveInside(folder, item.name, &why);
             if (!p) return Status::error("refused file name in entry data: " + why);
             pack::StreamUnpacked r;
+            if (mainInMemory && folder == targetFolder) {
+                mainInMemory->clear();
+                const pack::ByteSink sink = [mainInMemory](const char* data, std::size_t n) {
+                    mainInMemory->append(data, n);
+                    return true;
+                };
+                if (Status u = pack::unpackStreamFrom(
+                        pack::ByteRegion::file(file, item.dataOffset, item.dataLength), scheme,
+                        sink, r);
+                    !u)
+                    return Status::error(target.string() + ": " + u.message());
+                out.result = target;
+                return {};
+            }
             if (Status u = pack::unpackRegionToFile(file, item.dataOffset, item.dataLength, scheme,
                                                     *p, pack::kModeReplace, r);
                 !u)
@@ -86,6 +107,19 @@ GetComResult getcomfile(const fs::path& target, const fs::path& dataFile, GetPur
         out.result.clear();
     }
     return out;
+}
+
+} // namespace
+
+GetComResult getcomfile(const fs::path& target, const fs::path& dataFile, GetPurpose purpose,
+                        CurrentEntry& current, const pack::Keys& keys) {
+    return extractEntry(target, dataFile, purpose, current, keys, nullptr);
+}
+
+GetComResult getcomfileToMemory(const fs::path& target, const fs::path& dataFile,
+                                const pack::Keys& keys, std::string& mainFile) {
+    CurrentEntry current;
+    return extractEntry(target, dataFile, GetPurpose::extract, current, keys, &mainFile);
 }
 
 } // namespace qk::store

@@ -77,8 +77,8 @@ TEST_F(ProgramTest, StartsWithTitleStatusBarAndEmptyState) {
     EXPECT_EQ(main->objectName(), "Form1");
     EXPECT_EQ(app->dropWindow()->objectName(), "Form7");
     EXPECT_FALSE(app->dropWindow()->isVisible());
-    EXPECT_EQ(app->chmWindow()->objectName(), "Fchm");
-    EXPECT_FALSE(app->chmWindow()->isVisible());
+    // The help-file window comes with its first use.
+    EXPECT_EQ(main->exportArea()->chmWindow(), nullptr);
 
     // The empty state: no catalog, nothing shown, flags reset, a new book's start record.
     auto* tree = main->findChild<QTreeView*>("TreeView1");

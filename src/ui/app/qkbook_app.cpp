@@ -11,8 +11,9 @@
 #include "ui/app/program_texts.h"
 #include "ui/app/single_instance.h"
 #include "ui/app/termination_signals.h"
-#include "ui/chm/chm_window.h"
+#include "ui/content/content_area.h"
 #include "ui/drop/drop_window.h"
+#include "ui/export/print_area.h"
 #include "ui/login/login_window.h"
 #include "ui/main/main_window.h"
 
@@ -24,6 +25,8 @@ constexpr int kScreenshotDelayMs = 400;
 // The local book of the home folder, for work without a login and without --book.
 constexpr const char* kLocalUser = "local";
 constexpr const char* kLocalBookId = "book";
+constexpr int kPrintWaitTicks = 300; // 30 s for the entry's display
+constexpr int kPrintSettleMs = 300;
 
 std::vector<std::string> toStdArgs(const QStringList& arguments) {
     std::vector<std::string> out;
@@ -45,7 +48,6 @@ QkbookApp::QkbookApp(Options options, QObject* parent)
 
 QkbookApp::~QkbookApp() {
     // The windows go before the objects they signal to.
-    chm_.reset();
     main_.reset();
     drop_.reset();
 }
@@ -69,6 +71,16 @@ QkbookApp::Options QkbookApp::parseOptions(const QStringList& applicationArgumen
             options.bookFolder = applicationArguments[++i];
             continue;
         }
+        if (a == QLatin1String("--print") && i + 1 < applicationArguments.size()) {
+            bool ok = false;
+            const int index = applicationArguments[++i].toInt(&ok);
+            options.printIndex = ok && index >= 0 ? index : -1;
+            continue;
+        }
+        if (a == QLatin1String("--pdf") && i + 1 < applicationArguments.size()) {
+            options.printPdf = applicationArguments[++i];
+            continue;
+        }
         options.arguments << a;
     }
     return options;
@@ -87,7 +99,10 @@ QkbookApp::Start QkbookApp::start() {
          SingleInstance::socketBaseName(isUpdaterVariant(options_.programFile)).toStdString())
             .string());
     instance_ = std::make_unique<SingleInstance>(socketName);
-    switch (instance_->claim(options_.arguments)) {
+    // A print job is no copy a user works with: it neither hands over nor takes over.
+    const bool printJob = options_.printIndex >= 0;
+    if (printJob) options_.login = false;
+    switch (printJob ? SingleInstance::Role::Primary : instance_->claim(options_.arguments)) {
     case SingleInstance::Role::HandedOver:
         return Start::HandedOver;
     case SingleInstance::Role::Failed:
@@ -101,10 +116,9 @@ QkbookApp::Start QkbookApp::start() {
     // 3.
     QGuiApplication::setApplicationDisplayName(texts::applicationTitle());
 
-    // 4. Drop window, main window, CHM window, in this order.
+    // 4. Drop window and main window; the help-file window comes with its first use.
     drop_ = std::make_unique<DropWindow>();
     main_ = std::make_unique<MainWindow>(drop_.get());
-    chm_ = std::make_unique<ChmWindow>();
     drop_->setMainWindow(main_.get());
     connect(drop_.get(), &DropWindow::programEnded, this, [this](int code) {
         exitCode_ = code;
@@ -141,6 +155,7 @@ QkbookApp::Start QkbookApp::start() {
     if (!options_.bookFolder.isEmpty() || !options_.login) openLocalBook();
     if (!options_.screenshotFile.isEmpty())
         QTimer::singleShot(kScreenshotDelayMs, this, &QkbookApp::takeScreenshot);
+    if (printJob) QTimer::singleShot(0, this, &QkbookApp::runPrintJob);
     return Start::Running;
 }
 
@@ -158,6 +173,55 @@ void QkbookApp::openLocalBook() {
         main_->openBookFolder(folder);
     else
         main_->bookArea()->setNewBookFolder(folder);
+}
+
+void QkbookApp::runPrintJob() {
+    MainWindow* w = main_.get();
+    const catalog::CatalogBook* book = w->book();
+    if (!book || options_.printPdf.isEmpty()) {
+        endPrintJob(2, QStringLiteral("no book or no PDF file given"));
+        return;
+    }
+    if (static_cast<std::size_t>(options_.printIndex) >= book->tree.size()) {
+        endPrintJob(2, QStringLiteral("no entry %1").arg(options_.printIndex));
+        return;
+    }
+    // Refusals are the job's answer, not boxes nobody would close.
+    w->printArea()->setRefusalSink([this](const QString& text) { endPrintJob(3, text); });
+    ContentArea* content = w->contentArea();
+    const int before = content->displaysFinished();
+    if (content->currentIndex() == options_.printIndex)
+        content->showEntry(options_.printIndex); // shown again: its display ends as a new one
+    else
+        content->treeChange(options_.printIndex);
+    auto waited = std::make_shared<int>(0);
+    auto poll = std::make_shared<QTimer>();
+    poll->setInterval(100);
+    connect(poll.get(), &QTimer::timeout, this, [this, content, before, waited, poll] {
+        // The display is over once it says so (pages: after their load report), and the
+        // engine gets a moment to lay the page out.
+        if (content->displaysFinished() <= before && ++*waited < kPrintWaitTicks) return;
+        poll->stop();
+        QTimer::singleShot(kPrintSettleMs, this, [this] {
+            if (printDone_) return;
+            main_->printArea()->printToPdf(options_.printPdf, [this](bool ok, const QString& why) {
+                if (printDone_) return;
+                if (ok)
+                    endPrintJob(0, {});
+                else
+                    endPrintJob(1, why.isEmpty() ? QStringLiteral("nothing was printed") : why);
+            });
+        });
+    });
+    poll->start();
+}
+
+void QkbookApp::endPrintJob(int code, const QString& why) {
+    if (printDone_) return;
+    printDone_ = true;
+    if (!why.isEmpty()) std::fprintf(stderr, "qkbook: %s\n", why.toLocal8Bit().constData());
+    drop_->setExitCode(code);
+    main_->requestClose();
 }
 
 void QkbookApp::takeScreenshot() {

@@ -8,7 +8,6 @@
 
 namespace qk::ui {
 
-class ChmWindow;
 class DropWindow;
 class MainWindow;
 class SingleInstance;
@@ -27,6 +26,10 @@ public:
         // Start at the login window. The program's command line asks for it unless "--local"
         // is given; without it the author works on local books with full rights.
         bool login = false;
+        // A print job: the entry at this index of the book is printed into `printPdf` through
+        // the window's print command, and the program ends (-1: no print job).
+        int printIndex = -1;
+        QString printPdf;
     };
     enum class Start {
         Running,    // run the event loop; `finished` tells when to stop
@@ -42,11 +45,10 @@ public:
 
     MainWindow* mainWindow() const { return main_.get(); }
     DropWindow* dropWindow() const { return drop_.get(); }
-    ChmWindow* chmWindow() const { return chm_.get(); }
     SingleInstance* instance() const { return instance_.get(); }
 
     // The program's own options (removed from `arguments`): "--screenshot FILE", "--book DIR",
-    // "--local".
+    // "--local", "--print INDEX --pdf FILE".
     static Options parseOptions(const QStringList& applicationArguments,
                                 std::filesystem::path programFile);
 
@@ -57,15 +59,17 @@ signals:
 private:
     void openLocalBook();
     void takeScreenshot();
+    void runPrintJob();
+    void endPrintJob(int code, const QString& why);
 
     Options options_;
     int exitCode_ = 0;
+    bool printDone_ = false;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<TerminationSignals> termination_;
     // Destroyed in reverse order: the main window before the drop window it points to.
     std::unique_ptr<DropWindow> drop_;
     std::unique_ptr<MainWindow> main_;
-    std::unique_ptr<ChmWindow> chm_;
 };
 
 } // namespace qk::ui

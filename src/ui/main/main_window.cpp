@@ -165,6 +165,7 @@ void MainWindow::buildAreas() {
         publishArea_->setVisible(false);
         importArea_->update();
         textArea_->update();
+        exportArea_->update();
     };
     readerArea_ = new ReaderController(parts, std::move(reader));
     autosave_ = new CatalogAutosave(
@@ -173,6 +174,9 @@ void MainWindow::buildAreas() {
             notices_->reportError(0, toGbk(QString::fromStdString(st.message())));
         },
         this);
+    exportArea_ = new ExportArea(parts);
+    printArea_ =
+        new PrintArea(parts, textArea_->contextMenu(), [this] { importArea_->showPanel(); });
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
 }
 

@@ -20,6 +20,8 @@
 #include "shell/start_settings.h"
 #include "ui/app/startup_steps.h"
 #include "ui/catalog/book_area.h"
+#include "ui/export/export_area.h"
+#include "ui/export/print_area.h"
 #include "ui/import/import_area.h"
 #include "ui/links/page_area.h"
 #include "ui/login/login_window.h"
@@ -151,6 +153,9 @@ public:
     UploadPanelWidget* uploadPanel() const { return publishArea_->uploadPanel(); }
     const online::PublishReport& lastPublishReport() const { return publishArea_->lastReport(); }
 
+    ExportArea* exportArea() const { return exportArea_; }
+    PrintArea* printArea() const { return printArea_; }
+
 signals:
     void loggedIn(); // the main window took a login and is shown
     void readerCatalogShown();
@@ -199,6 +204,8 @@ private:
     ReaderController* readerArea_ = nullptr;
     PublishController* publishArea_ = nullptr;
     CatalogAutosave* autosave_ = nullptr;
+    ExportArea* exportArea_ = nullptr;
+    PrintArea* printArea_ = nullptr;
 };
 
 } // namespace qk::ui

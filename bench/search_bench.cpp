@@ -83,13 +83,13 @@ void fullText(std::size_t entries, const fs::path& root) {
         std::string text = randomText(rng, 5000);
         if (i % 97 == 0) text += needle; // a few hits
         textBytes += text.size();
-        auto* node = book.tree.insert(nullptr, qk::catalog::Attach::Add,
-                                      "entry" + std::to_string(i),
-                                      qk::catalog::EntryRecord::makeNew({}));
+        auto* node =
+            book.tree.insert(nullptr, qk::catalog::Attach::Add, "entry" + std::to_string(i),
+                             qk::catalog::EntryRecord::makeNew({}));
         const bool page = i % 2;
         const fs::path file = root / (page ? "p.htm" : "r.rtf");
-        qk::fileutil::writeFileAtomic(
-            file, page ? "<html><body><p>" + text + "</p></body></html>" : rtfOf(text));
+        qk::fileutil::writeFileAtomic(file, page ? "<html><body><p>" + text + "</p></body></html>"
+                                                 : rtfOf(text));
         qk::store::SaveContext ctx{*qk::store::dataFilePath(working, node->record()), book.keys,
                                    45000.5};
         qk::store::saveFirstContent(node->record(), file, {},
@@ -104,8 +104,8 @@ void fullText(std::size_t entries, const fs::path& root) {
     double rg = 1e9;
     for (int i = 0; i < 3; ++i) {
         auto t0 = Clock::now();
-        auto r = qk::process::run({"rg", "-F", "-c", needle, texts.string()},
-                                  std::chrono::seconds(120));
+        auto r =
+            qk::process::run({"rg", "-F", "-c", needle, texts.string()}, std::chrono::seconds(120));
         rg = std::min(rg, since(t0));
         if (!r.started) {
             std::printf("rg is not installed: no baseline\n");
@@ -195,7 +195,8 @@ void convert() {
 
 int main(int argc, char** argv) {
     const std::size_t entries = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10000;
-    const fs::path root = fs::temp_directory_path() / ("search_bench_" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("search_bench_" + std::to_string(::getpid()));
     fs::create_directories(root);
     convert();
     names();

@@ -49,4 +49,17 @@ printf 'plain notes\r\nabout the sea\r\n' > src/notes.txt
 [ "$(cut -f1 split.txt)" = "$(printf '1\n2')" ] || fail "split places"
 "$QKB" text book 1 | grep -q "day two" || fail "split entry text"
 "$QKB" split book src/missing.txt >/dev/null 2>&1 && fail "split of a missing file"
+
+# Word documents through LibreOffice: their text is indexed and split like text.
+if command -v soffice >/dev/null 2>&1; then
+  printf 'preface\n2009年1月5日星期一周记\nwinter notes\n2009年1月6日星期二周记\nsnow\n' > src/diary2.txt
+  soffice -env:UserInstallation="file://$WORK/lo" --headless --convert-to docx --outdir src \
+    src/diary2.txt >/dev/null 2>&1 || fail "no docx made"
+  "$QKB" add book src/diary2.docx >/dev/null || fail "add docx"
+  "$QKB" search book winter --mode text >/dev/null && fail "a document found before its index"
+  [ "$("$QKB" index book --documents)" = "1" ] || fail "document index"
+  [ "$("$QKB" search book winter --mode text | cut -f2)" = "diary2" ] || fail "document search"
+  "$QKB" split book src/diary2.docx > split2.txt || fail "split docx"
+  [ "$(wc -l < split2.txt)" -eq 2 ] || { cat split2.txt; fail "docx pieces"; }
+fi
 echo ok

@@ -74,8 +74,8 @@ protected:
                          const char* name) {
             const fs::path file = env.root() / name;
             qk::fileutil::writeFileAtomic(file, bytes);
-            qk::store::SaveContext ctx{*qk::store::dataFilePath(folder, node->record()),
-                                       book.keys, 45000.5};
+            qk::store::SaveContext ctx{*qk::store::dataFilePath(folder, node->record()), book.keys,
+                                       45000.5};
             qk::store::saveFirstContent(node->record(), file, {}, static_cast<std::uint8_t>(k),
                                         ctx);
         };
@@ -159,7 +159,7 @@ protected:
 
     QTreeWidgetItem* treeItem(const char* name) const {
         auto items = panel->resultTree()->findItems(QString::fromUtf8(name),
-                                                   Qt::MatchExactly | Qt::MatchRecursive);
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
         return items.isEmpty() ? nullptr : items.front();
     }
 

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include "catalog/content_kinds.h"
 #include "search/entry_text.h"

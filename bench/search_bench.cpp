@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -95,7 +96,8 @@ void fullText(std::size_t entries, const fs::path& root) {
         qk::store::saveFirstContent(node->record(), file, {},
                                     page ? qk::catalog::kind::Html : qk::catalog::kind::RichText,
                                     ctx);
-        qk::fileutil::writeFileAtomic(texts / (std::to_string(i) + ".txt"), text);
+        // Extracted as a user would have them: UTF-8 files.
+        qk::fileutil::writeFileAtomic(texts / (std::to_string(i) + ".txt"), qk::gbk::toUtf8(text));
     }
     s::buildSearchTexts(book, working, {});
     std::printf("text: %.1f MB in %zu entries\n", textBytes / 1e6, entries);
@@ -120,8 +122,20 @@ void fullText(std::size_t entries, const fs::path& root) {
     const s::EntryMatcher match(s::SearchMode::FullText, s::prepareQuery(needle), false, &source);
     const s::ScanRange range{0, book.tree.size() - 1};
     auto t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
     const auto first = s::listSearch(book.tree, range, match);
     const double firstTime = since(t0);
+    std::printf("first search: %.1f ms of processor time\n",
+                1e3 * double(std::clock() - c0) / CLOCKS_PER_SEC);
+    {
+        // Once more without the cache: the files are in the page cache now.
+        s::TextCache fresh;
+        s::FullTextSource again(files, book.keys, &fresh);
+        const s::EntryMatcher m2(s::SearchMode::FullText, s::prepareQuery(needle), false, &again);
+        auto t1 = Clock::now();
+        (void)s::listSearch(book.tree, range, m2);
+        std::printf("first search again (files cached by the system): %.1f ms\n", since(t1) * 1e3);
+    }
     double second = 1e9;
     std::size_t hits = 0;
     for (int i = 0; i < 3; ++i) {

@@ -1,7 +1,10 @@
 #include "search/catalog_search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "search/pinyin.h"
 #include "shell/gbk.h"
@@ -70,19 +73,76 @@ bool EntryMatcher::operator()(std::size_t index, const catalog::CatalogNode& nod
     return false;
 }
 
+bool EntryMatcher::concurrent() const {
+    return mode_ == SearchMode::FullText && texts_ && texts_->concurrent();
+}
+
+namespace {
+
+enum : std::uint8_t { kNotCompared = 0, kNoHit = 1, kHit = 2 };
+
+struct Compared {
+    std::vector<std::uint8_t> state; // per entry of the range
+    bool completed = true;
+};
+
+// Compares every entry of the range; a cancel leaves the rest not compared. Full text from
+// local files is read on every core: unpacking dominates and each entry stands alone.
+Compared compareRange(const catalog::CatalogTree& tree, ScanRange range, const EntryMatcher& match,
+                      const SearchControl& control) {
+    Compared out;
+    const auto& order = tree.order();
+    if (range.first >= order.size()) return out;
+    range.last = std::min(range.last, order.size() - 1);
+    const std::size_t count = range.last - range.first + 1;
+    out.state.assign(count, kNotCompared);
+    const bool fullText = match.mode() == SearchMode::FullText;
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex calls; // the control's callbacks are called one at a time
+    constexpr std::size_t kChunk = 8;
+    auto work = [&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+            const std::size_t begin = next.fetch_add(kChunk);
+            if (begin >= count) return;
+            for (std::size_t k = begin; k < std::min(count, begin + kChunk); ++k) {
+                const std::size_t i = range.first + k;
+                if (fullText && control.progress) {
+                    std::lock_guard lock(calls);
+                    control.progress(i, *order[i]);
+                }
+                out.state[k] = match(i, *order[i]) ? kHit : kNoHit;
+                if (control.cancelled) {
+                    std::lock_guard lock(calls);
+                    if (control.cancelled()) stop = true;
+                }
+                if (stop) return;
+            }
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        match.concurrent() && count > 4 * kChunk ? std::min<std::size_t>(cores, 8) : 1;
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (auto& h : helpers)
+        h.join();
+    out.completed = std::find(out.state.begin(), out.state.end(), kNotCompared) == out.state.end();
+    return out;
+}
+
+} // namespace
+
 ListResult listSearch(const catalog::CatalogTree& tree, ScanRange range, const EntryMatcher& match,
                       const SearchControl& control) {
     ListResult out;
-    const auto& order = tree.order();
-    const bool fullText = match.mode() == SearchMode::FullText;
-    for (std::size_t i = range.first; i <= range.last && i < order.size(); ++i) {
-        if (fullText && control.progress) control.progress(i, *order[i]);
-        if (match(i, *order[i])) out.hits.push_back(i);
-        if (control.cancelled && control.cancelled()) {
-            out.completed = i == range.last;
-            break;
-        }
-    }
+    const Compared c = compareRange(tree, range, match, control);
+    for (std::size_t k = 0; k < c.state.size(); ++k)
+        if (c.state[k] == kHit) out.hits.push_back(range.first + k);
+    out.completed = c.completed;
     return out;
 }
 
@@ -92,16 +152,17 @@ TreeResult treeSearch(const catalog::CatalogTree& tree, ScanRange range, const E
     const auto& order = tree.order();
     if (range.first >= order.size()) return out;
     const int baseLevel = order[range.first]->level();
+    const Compared c = compareRange(tree, range, match, control);
+    out.completed = c.completed;
     // The copies open along the path from the range's top to the entry being placed: every
     // entry with children is copied, so an entry's parent copy is always on this path.
     std::vector<ResultNode*> path;
-    const bool fullText = match.mode() == SearchMode::FullText;
-    for (std::size_t i = range.first; i <= range.last && i < order.size(); ++i) {
+    for (std::size_t k = 0; k < c.state.size(); ++k) {
+        const std::size_t i = range.first + k;
         const catalog::CatalogNode& node = *order[i];
         const auto level = static_cast<std::size_t>(std::max(0, node.level() - baseLevel));
         if (path.size() > level) path.resize(level);
-        if (fullText && control.progress) control.progress(i, node);
-        const bool hit = match(i, node);
+        const bool hit = c.state[k] == kHit;
         if (hit || node.hasChildren()) {
             auto copy = std::make_unique<ResultNode>();
             copy->index = i;
@@ -114,10 +175,6 @@ TreeResult treeSearch(const catalog::CatalogTree& tree, ScanRange range, const E
                 path.back()->children.push_back(std::move(copy));
             path.push_back(placed);
             if (hit) ++out.hits;
-        }
-        if (control.cancelled && control.cancelled()) {
-            out.completed = i == range.last;
-            break;
         }
     }
     // Keep what holds a hit; copies made only for their place and empty below go.

@@ -54,6 +54,8 @@ public:
                  FullTextSource* texts = nullptr);
     bool operator()(std::size_t index, const catalog::CatalogNode& node) const;
     SearchMode mode() const { return mode_; }
+    // Entries may be compared on several threads at once (full text from local files).
+    bool concurrent() const;
 
 private:
     bool compareText(std::string_view text) const;
@@ -65,6 +67,8 @@ private:
 
 // What a running search reports and asks. `progress` is told each entry before the full-text
 // comparison; `cancelled` is asked after each comparison (a cancelled search keeps its hits).
+// A full-text search of local files compares entries on every core; the calls then come from
+// several threads, one at a time.
 struct SearchControl {
     std::function<void(std::size_t index, const catalog::CatalogNode& node)> progress;
     std::function<bool()> cancelled;

@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "catalog/content_kinds.h"
 #include "search/entry_text.h"
+#include "search/rtf_text.h"
 #include "search/search_text_file.h"
 #include "shell/gbk.h"
 #include "store/data_file.h"
+#include "view/rtf/rtf_reader.h"
 
 namespace qk::search {
 
@@ -73,7 +76,11 @@ TextCache::Text FullTextSource::upperText(std::size_t index, const catalog::Cata
         if (auto data = files_.dataFile(index, record)) {
             std::string content;
             if (readMainFile(*data, keys_, content)) {
-                text = plainTextOf(k, content);
+                // Most rich text is plain GBK in RTF: read straight, without the text model.
+                std::optional<std::string> fast;
+                if (k == catalog::kind::RichText && rtf::looksLikeRtf(content))
+                    fast = rtfSearchText(content);
+                text = fast ? std::move(*fast) : plainTextOf(k, content);
                 read = true;
             }
         }

@@ -34,6 +34,8 @@ public:
     // The search text file ("~s"), when there is one.
     virtual std::optional<std::filesystem::path>
     searchTextFile(std::size_t index, const catalog::EntryRecord& record) = 0;
+    // Whether several threads may ask at once (a network client may not).
+    virtual bool concurrent() const { return false; }
 };
 
 // A local book: the files of its working folder.
@@ -44,6 +46,7 @@ public:
                                                   const catalog::EntryRecord& record) override;
     std::optional<std::filesystem::path>
     searchTextFile(std::size_t index, const catalog::EntryRecord& record) override;
+    bool concurrent() const override { return true; }
 
 private:
     std::filesystem::path working_;
@@ -73,6 +76,7 @@ public:
     FullTextSource(EntryFiles& files, pack::Keys keys, TextCache* cache = nullptr)
         : files_(files), keys_(keys), cache_(cache) {}
     TextCache::Text upperText(std::size_t index, const catalog::CatalogNode& node);
+    bool concurrent() const { return files_.concurrent(); }
 
 private:
     EntryFiles& files_;

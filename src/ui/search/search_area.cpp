@@ -133,7 +133,9 @@ SearchArea::SearchArea(WindowParts parts, Hooks hooks)
     connect(panel_, &SearchPanel::hidden, this, &SearchArea::tabHidden);
 
     connect(parts_.content->pageView(), &WebPageView::loadReported, this,
-            [this] { htmlfindtxt(); });
+            [this](const QString& address) {
+                if (!address.isEmpty() && address != QLatin1String("about:blank")) htmlfindtxt();
+            });
     BookSession* session = parts_.session;
     connect(session, &BookSession::bookOpened, this, [this] {
         cache_.clear();
@@ -262,6 +264,8 @@ void SearchArea::startSearch(bool list) {
 
     // The full-text walk runs off the UI thread; the catalog and the content stay disabled so
     // nothing changes the book meanwhile.
+    // The tree's order is made fresh here, so the worker only reads it.
+    (void)tree->order();
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     auto cancel = cancel_;
     setBusy(true);

@@ -42,7 +42,9 @@ SearchPanel::SearchPanel(QWidget* parent) : QWidget(parent) {
     layout->addLayout(row);
 
     mode_ = named(new QComboBox(this), "ComboBox1");
-    mode_->addItems(searchtexts::modes());
+    const QStringList modes = searchtexts::modes();
+    for (int i = 0; i < modes.size(); ++i)
+        mode_->addItem(modes[i], i);
     layout->addWidget(mode_);
 
     scope_ = named(new QCheckBox(searchtexts::scope(), this), "CheckBox1");

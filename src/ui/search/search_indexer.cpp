@@ -63,18 +63,14 @@ SearchIndexer::SearchIndexer(WindowParts parts, std::function<bool()> saveCatalo
 
 SearchIndexer::~SearchIndexer() = default;
 
-bool SearchIndexer::authoring() const {
-    return parts_.session->isLocal() && parts_.session->book() && !parts_.state->readerMode;
-}
-
 void SearchIndexer::update() {
-    action_->setEnabled(authoring() && current_ < 0);
-    wordAction_->setEnabled(authoring() && current_ < 0);
+    action_->setEnabled(authoring(parts_) && current_ < 0);
+    wordAction_->setEnabled(authoring(parts_) && current_ < 0);
 }
 
 void SearchIndexer::N149Click() {
     catalog::CatalogBook* book = parts_.session->book();
-    if (!authoring() || current_ >= 0 || !book || book->tree.empty()) return;
+    if (!authoring(parts_) || current_ >= 0 || !book || book->tree.empty()) return;
     written_ = 0;
     if (!page_) {
         page_ = std::make_unique<QWebEnginePage>();
@@ -175,7 +171,7 @@ void SearchIndexer::Completesearchindex() {
 void SearchIndexer::wordIndexClick() {
     catalog::CatalogBook* book = parts_.session->book();
     const int selected = parts_.session->current();
-    if (!authoring() || current_ >= 0 || !book || selected < 0) return;
+    if (!authoring(parts_) || current_ >= 0 || !book || selected < 0) return;
     const auto range = search::scanRange(book->tree, selected, true);
     if (!range) return;
     bool any = false;
@@ -224,7 +220,7 @@ void SearchIndexer::rebuildShownPage() {
     catalog::CatalogBook* book = parts_.session->book();
     const int index = parts_.session->current();
     catalog::CatalogNode* node = parts_.session->currentNode();
-    if (!authoring() || !book || !node || !isPageKind(node->record().contentKind())) return;
+    if (!authoring(parts_) || !book || !node || !isPageKind(node->record().contentKind())) return;
     // After "确认修改" the page view shows the confirmed page: its body text is the new index.
     QWebEnginePage* page = parts_.content->pageView()->webView()->page();
     page->runJavaScript(QString::fromLatin1(kBodyText), [this, index](const QVariant& v) {

@@ -39,7 +39,6 @@ signals:
     void uploadRequested();
 
 private:
-    bool authoring() const;
     void update();
     bool walkFrom(std::size_t start);
     void finishEntry(const QString& text);

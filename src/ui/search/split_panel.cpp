@@ -64,19 +64,14 @@ SplitPanel::SplitPanel(WindowParts parts, std::function<bool()> saveCatalog)
     QMenu* file = parts_.menu(QStringLiteral("FileMenu"), QStringLiteral("文件(&F)"));
     action_ = file->addAction(searchtexts::splitMenu(), this, &SplitPanel::showPanel);
     action_->setObjectName(QStringLiteral("SplitDocument"));
-    connect(file, &QMenu::aboutToShow, this, [this] { action_->setVisible(authoring()); });
+    connect(file, &QMenu::aboutToShow, this, [this] { action_->setVisible(authoring(parts_)); });
     connect(parts_.session, &BookSession::bookOpened, this,
-            [this] { action_->setVisible(authoring()); });
-    action_->setVisible(authoring());
-}
-
-bool SplitPanel::authoring() const {
-    return parts_.session->isLocal() && parts_.session->book() && !parts_.state->readerMode &&
-           !parts_.state->viewerOnly;
+            [this] { action_->setVisible(authoring(parts_)); });
+    action_->setVisible(authoring(parts_));
 }
 
 void SplitPanel::showPanel() {
-    if (!authoring()) return;
+    if (!authoring(parts_)) return;
     adjustSize();
     const QRect work = parts_.workArea->geometry();
     move(work.center() - QPoint(width() / 2, height() / 2));
@@ -99,11 +94,8 @@ void SplitPanel::Button16Click() {
         parts_.notices->mymessage(QString::fromUtf8(search::kNoSourceText));
         return;
     }
-    catalog::CatalogBook* book = parts_.session->book();
-    if (!authoring() || !book) return;
-    ContentArea* content = parts_.content;
-    content->flush();
-    if (content->isModified() && !content->savedata()) return;
+    catalog::CatalogBook* book = bookForEditing(parts_);
+    if (!book) return;
 
     const fs::path scratch = parts_.folders->tempWork / "split";
     std::string text;

@@ -34,8 +34,6 @@ signals:
     void finished(int added);
 
 private:
-    bool authoring() const;
-
     WindowParts parts_;
     std::function<bool()> saveCatalog_;
     QLineEdit* source_ = nullptr;

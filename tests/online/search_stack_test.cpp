@@ -118,6 +118,21 @@ TEST(SearchStack, ReaderSearchesOnlyWhatItMayReadAndPaysNothing) {
     ASSERT_TRUE(reader.downtree());
     ASSERT_EQ(reader.points(), 10);
 
+    // The reader's points as the server's account table has them ("reader list").
+    auto serverPoints = [&]() -> long {
+        std::string list;
+        stack.accountTool({"reader", "list", "--book", stack.book().string()}, {}, &list);
+        std::size_t at = list.find("searcher\t");
+        if (at == std::string::npos) return -1;
+        std::string line = list.substr(at, list.find('\n', at) - at);
+        std::size_t field = 0, pos = 0;
+        while (field < 9 && pos != std::string::npos) {
+            pos = line.find('\t', pos);
+            if (pos != std::string::npos) ++pos;
+            ++field;
+        }
+        return pos == std::string::npos ? -1 : std::stol(line.substr(pos));
+    };
     OnlineFiles files(reader);
     auto searchRiver = [&] {
         search::FullTextSource texts(files, reader.book().keys);
@@ -127,9 +142,8 @@ TEST(SearchStack, ReaderSearchesOnlyWhatItMayReadAndPaysNothing) {
             .hits;
     };
     EXPECT_EQ(searchRiver(), (std::vector<std::size_t>{0, 3}));
-    // Nothing was charged: a new login reads the points the server keeps.
-    ASSERT_TRUE(reader.login("searcher", "secret123"));
-    EXPECT_EQ(reader.points(), 10);
+    // Nothing was charged: the server's account still holds every point.
+    EXPECT_EQ(serverPoints(), 10);
 
     // Once the reader has paid for the page by reading it, its search text is searched too,
     // and searching costs nothing more.
@@ -137,8 +151,7 @@ TEST(SearchStack, ReaderSearchesOnlyWhatItMayReadAndPaysNothing) {
     ASSERT_TRUE(paid.status) << paid.status.message();
     EXPECT_EQ(reader.points(), 7);
     EXPECT_EQ(searchRiver(), (std::vector<std::size_t>{0, 2, 3}));
-    ASSERT_TRUE(reader.login("searcher", "secret123"));
-    EXPECT_EQ(reader.points(), 7);
+    EXPECT_EQ(serverPoints(), 7);
     reader.logout();
 }
 

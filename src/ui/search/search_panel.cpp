@@ -91,6 +91,7 @@ SearchPanel::SearchPanel(QWidget* parent) : QWidget(parent) {
     jump_->setPlaceholderText(searchtexts::jump());
     jump_->setMaximumWidth(80);
     address_ = named(new QLineEdit(this), "urlb");
+    address_->setPlaceholderText(QStringLiteral("http://"));
     bottom->addWidget(jump_);
     bottom->addWidget(address_, 1);
     layout->addLayout(bottom);

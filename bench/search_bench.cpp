@@ -106,11 +106,12 @@ void fullText(std::size_t entries, const fs::path& root) {
     double rg = 1e9;
     for (int i = 0; i < 3; ++i) {
         auto t0 = Clock::now();
-        auto r =
-            qk::process::run({"rg", "-F", "-c", needle, texts.string()}, std::chrono::seconds(120));
+        // The files are UTF-8, and so is the query given to rg.
+        auto r = qk::process::run({"rg", "-F", "-c", "长江大桥", texts.string()},
+                                  std::chrono::seconds(120));
         rg = std::min(rg, since(t0));
-        if (!r.started) {
-            std::printf("rg is not installed: no baseline\n");
+        if (!r.started || r.exitCode != 0) {
+            std::printf("rg did not run (exit %d): no baseline\n", r.exitCode);
             rg = 0;
             break;
         }

@@ -19,6 +19,7 @@
 #include "catalog/catalog_file.h"
 #include "catalog/content_kinds.h"
 #include "search/search_index.h"
+#include "search/search_text_file.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "store/data_file.h"
@@ -32,6 +33,7 @@
 #include "ui/main/catalog_pane.h"
 #include "ui/main/main_window.h"
 #include "ui/search/search_area.h"
+#include "ui/search/search_indexer.h"
 #include "ui/search/search_panel.h"
 #include "ui_test_support.h"
 
@@ -252,6 +254,36 @@ TEST_F(SearchTabTest, CancelEndsTheWalkAndKeepsTheWindowWorking) {
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->childCount(), 150);
     EXPECT_GE(area->textCache().size(), 150u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchTabTest, IndexCommandLoadsEachPageThatLacksItsSearchText) {
+    qk::catalog::CatalogBook& book = *main->book();
+    qk::catalog::CatalogNode* page = book.tree.nodeAt(3);
+    ASSERT_EQ(qk::gbk::toUtf8(page->name()), "桥");
+    const fs::path searchFile =
+        qk::search::searchTextPath(*qk::store::dataFilePath(folder, page->record()));
+    ASSERT_TRUE(fs::remove(searchFile));
+
+    qk::ui::SearchIndexer* indexer = area->indexer();
+    QSignalSpy done(indexer, &qk::ui::SearchIndexer::finished);
+    indexer->N149Click();
+    ASSERT_TRUE(uitest::waitUntil([&] { return done.count() > 0; }, 30000));
+    EXPECT_EQ(done.front().front().toInt(), 1);
+    std::string text;
+    ASSERT_TRUE(qk::search::readSearchTextFile(searchFile, book.keys, text));
+    EXPECT_NE(text.find(G("长江大桥")), std::string::npos);
+    EXPECT_EQ(page->record().searchOnServer(), 0);
+    EXPECT_EQ(page->record().searchTime(), *qk::search::searchTextTime(searchFile));
+    EXPECT_TRUE(main->contentArea()->isEnabled());
+
+    // Nothing left to do: said at once.
+    indexer->N149Click();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), QStringLiteral("已经生成了全部网页文档搜索索引"));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // (or the session cookie). Checks the session, the entry's reading level and entry level
 // against the book's rights copy, and takes the entry's points before any byte goes out. A
 // copy already paid for (same reader, entry and leading time stamp) is free; a changed copy
-// costs again. Reading the first 15 bytes (the time stamp the program compares) is free.
+// costs again. Reading the first 15 bytes (the time stamp the program compares) is free. A
+// search text ("~s") is never charged: for an entry with points it goes only to a reader who
+// has paid for the entry once, else "nopoints".
 // Refusals: HTTP 403 (404 for no such file) with "!=!getdata!=!" + nologin, norights,
 // noentry, nofile, nopoints (+ "totaljf") or badname. With "probe=1" no data is sent: the
 // answer is "ok" or the refusal a read would get now, with "totaljf".
@@ -84,6 +86,21 @@ qk_run(function (): void {
         $short = $entry['points'] > 0 && (int)$paid === 0 && (int)$user['totaljf'] < $entry['points'];
         http_response_code($short ? 403 : 200);
         qk_answer(qk_param_text(['getdata' => $short ? 'nopoints' : 'ok', 'totaljf' => (string)$user['totaljf']]));
+        return;
+    }
+    if (($m[2] ?? '') === '~s' && $entry['points'] > 0) {
+        // A search reads the search text and never pays: a paid entry's text goes only to a
+        // reader who has paid for the entry.
+        $paidOnce = qk_value($db, 'SELECT COUNT(*) FROM paid WHERE user_id = ? AND entryid = ?',
+            [$user['id'], $entryId]);
+        if ((int)$paidOnce === 0) {
+            qk_getdata_refuse(403, 'nopoints', ['totaljf' => (string)$user['totaljf']]);
+            return;
+        }
+        header('Cache-Control: private, no-store');
+        header('X-Qk-Charged: 0');
+        header('X-Qk-Totaljf: ' . (int)$user['totaljf']);
+        qk_send_file($real, $method, qk_request_range($real));
         return;
     }
     $range = qk_request_range($real);

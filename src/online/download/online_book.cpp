@@ -11,15 +11,16 @@
 #include "online/param_text.h"
 #include "online/upload/folder_package.h"
 #include "online/url_util.h"
+#include "packing/pack.h"
+#include "packing/raw_file.h"
 #include "shell/delphi_time.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/ini_file.h"
+#include "shell/record_codec.h"
 #include "shell/safe_path.h"
 #include "store/data_file.h"
 #include "store/entry_open.h"
-#include "packing/pack.h"
-#include "packing/raw_file.h"
 #include "view/content_kind.h"
 #include "view/page/html_escape.h"
 
@@ -232,8 +233,8 @@ Status OnlineBook::getbookwebcs(std::string_view address) {
 Status OnlineBook::login(std::string_view user, std::string_view password) {
     std::string loginAddress = readerLoginAddress(address_, state_.userId);
     ++requests_;
-    LoginResult r = logIn(
-        {LoginMode::reader, std::string(user), std::string(password), {loginAddress}}, http_);
+    LoginResult r =
+        logIn({LoginMode::reader, std::string(user), std::string(password), {loginAddress}}, http_);
     if (!r.ok()) return r.status.ok() ? Status::error(replyClassName(r.replyClass)) : r.status;
     ServerState checked = state_;
     checked.userId = r.userId;
@@ -586,6 +587,66 @@ EntryRead OnlineBook::getwebdatafile(std::size_t index, int mode) {
         return out;
     }
     return answer(d.file);
+}
+
+bool OnlineBook::maySearch(std::size_t index) const {
+    const catalog::CatalogNode* node = book_.tree.nodeAt(index);
+    if (!node) return false;
+    const auto& r = node->record();
+    return canreaddata(rights_, LoginMode::reader, r.readLevel(), r.entryLevel()) ==
+           ReadCheck::allowed;
+}
+
+std::optional<fs::path> OnlineBook::searchDataFile(std::size_t index) {
+    const catalog::CatalogNode* node = book_.tree.nodeAt(index);
+    if (!node || !maySearch(index)) return std::nullopt;
+    const catalog::EntryRecord& rec = node->record();
+    // A search never costs points: a paid entry is searched through its search text only.
+    if (rec.points() > 0 || !isBracedGuid(rec.entryId())) return std::nullopt;
+    if (!prepareWorking()) return std::nullopt;
+    const std::string rel = rec.dataFileName('/');
+    std::error_code ec;
+    for (const fs::path& local :
+         {working_ / safepath::fromGbk(rel), cacheFolder() / safepath::fromGbk(rel)})
+        if (fs::is_regular_file(local, ec) && !isnewdata(rec, local)) return local;
+    if (ctx_.workingOffline) return std::nullopt;
+    const fs::path target = cacheFolder() / safepath::fromGbk(rel);
+    fileutil::ensureDir(target.parent_path());
+    requests_ += 2;
+    CheckedDownload c = checkedDownload(http_, ctx_, address_, sid_, rel, target);
+    if (c.refused || c.download.file.empty() || !fs::is_regular_file(c.download.file, ec))
+        return std::nullopt;
+    return c.download.file;
+}
+
+std::optional<fs::path> OnlineBook::searchTextFile(std::size_t index) {
+    const catalog::CatalogNode* node = book_.tree.nodeAt(index);
+    if (!node || !maySearch(index)) return std::nullopt;
+    const catalog::EntryRecord& rec = node->record();
+    if (!isBracedGuid(rec.entryId())) return std::nullopt;
+    if (!prepareWorking()) return std::nullopt;
+    const std::string rel = rec.dataFileName('/') + "~s";
+    const fs::path local = cacheFolder() / safepath::fromGbk(rel);
+    // The copy is current while its time stamp (offset 1) is the record's search text time.
+    std::string head;
+    {
+        pack::RawFile f(local, pack::RawFile::Open::read);
+        if (f.isOpen() && f.size() >= 9) {
+            head.resize(9);
+            if (!f.readAt(0, head.data(), 9)) head.clear();
+        }
+    }
+    if (head.size() == 9 && RecordReader(std::string_view(head)).f64(1) == rec.searchTime())
+        return local;
+    if (ctx_.workingOffline) return std::nullopt;
+    fileutil::removeQuietly(local);
+    fileutil::ensureDir(local.parent_path());
+    requests_ += 2;
+    CheckedDownload c = checkedDownload(http_, ctx_, address_, sid_, rel, local);
+    std::error_code ec;
+    if (c.refused || c.download.file.empty() || !fs::is_regular_file(c.download.file, ec))
+        return std::nullopt;
+    return c.download.file;
 }
 
 std::size_t OnlineBook::downlinedata(std::size_t first, std::size_t last) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,13 @@ public:
     // The reading check, then `getwebdatafile` (mode 10 for display, 20 for ahead of time).
     EntryRead readEntry(std::size_t index, int mode = 10);
     EntryRead getwebdatafile(std::size_t index, int mode);
+    // For the full-text search, which never asks, pays or tells: the reading check alone, and
+    // an entry's file as the search may read it. The data file only of an entry without
+    // points; the search text file ("~s") of any entry (the server refuses it, without
+    // charging, where the reader has not paid for the entry). Nothing when not to be had.
+    bool maySearch(std::size_t index) const;
+    std::optional<std::filesystem::path> searchDataFile(std::size_t index);
+    std::optional<std::filesystem::path> searchTextFile(std::size_t index);
     // True when the local data file must be fetched again.
     bool isnewdata(const catalog::EntryRecord& record, const std::filesystem::path& file) const;
     // Downloads ahead of time every readable entry from first to last into the working folder.

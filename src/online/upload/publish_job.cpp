@@ -53,6 +53,19 @@ PublishOutcome PublishJob::run(catalog::CatalogBook& book, const PublishOptions&
     }
     if (!o.resume) settingsfiles::setUploadPosition(o.folder, 0);
 
+    PublishBook pb = publishBookOf(book, o);
+    // The catalog goes up at every publish: readers compare their copy by its time stamp.
+    book.notUploaded = true;
+
+    Publisher publisher(ftp_, account_, pb, panel_);
+    out.report = publisher.upalldata();
+    if (out.report.status && !panel_.cancelled()) publisher.uploadTemplate(&out.hasTemplate);
+    out.filesStored = publisher.filesStored();
+    return out;
+}
+
+PublishBook PublishJob::publishBookOf(catalog::CatalogBook& book, const PublishOptions& o) const {
+    const catalog::BookFolder folder(o.folder);
     PublishBook pb;
     pb.book = &book;
     pb.working = o.folder;
@@ -62,12 +75,19 @@ PublishOutcome PublishJob::run(catalog::CatalogBook& book, const PublishOptions&
     pb.home = o.home;
     pb.catalogNumber = folder.catalogNumber();
     pb.params = bookParamsOf(o.folder, account_);
-    // The catalog goes up at every publish: readers compare their copy by its time stamp.
-    book.notUploaded = true;
+    return pb;
+}
 
+PublishOutcome PublishJob::runSearchData(catalog::CatalogBook& book, const PublishOptions& o) {
+    PublishOutcome out;
+    // Search data packed with other keys than the published entries would not unpack.
+    if (!(book.keys == account_.keys)) {
+        out.report.status = Status::error("publish the book before its search data");
+        return out;
+    }
+    PublishBook pb = publishBookOf(book, o);
     Publisher publisher(ftp_, account_, pb, panel_);
-    out.report = publisher.upalldata();
-    if (out.report.status && !panel_.cancelled()) publisher.uploadTemplate(&out.hasTemplate);
+    out.report = publisher.uphtmlsearchdata();
     out.filesStored = publisher.filesStored();
     return out;
 }

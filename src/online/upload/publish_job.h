@@ -47,8 +47,12 @@ public:
     PublishOutcome run(catalog::CatalogBook& book, const PublishOptions& options);
     // Opens the book folder, then publishes it.
     PublishOutcome run(const PublishOptions& options);
+    // "上传搜索索引数据": the search text files not yet on the server (the book published with
+    // the account's keys before).
+    PublishOutcome runSearchData(catalog::CatalogBook& book, const PublishOptions& options);
 
 private:
+    PublishBook publishBookOf(catalog::CatalogBook& book, const PublishOptions& options) const;
     FtpConnection& ftp_;
     ServerState& account_;
     UploadPanel& panel_;

@@ -31,6 +31,7 @@
 #include "ui/import/import_area.h"
 #include "ui/links/page_area.h"
 #include "ui/links/page_commands.h"
+#include "ui/login/online_session.h"
 #include "ui/login/session_controller.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
@@ -38,6 +39,7 @@
 #include "ui/main/status_panels.h"
 #include "ui/main/window_parts.h"
 #include "ui/reader/reader_controller.h"
+#include "ui/search/search_indexer.h"
 #include "ui/session/book_session.h"
 #include "ui/session/catalog_autosave.h"
 #include "ui/text/text_tools_area.h"
@@ -156,6 +158,16 @@ void MainWindow::buildAreas() {
     publish.onlineSession = [this]() -> const OnlineSession* { return onlineSession(); };
     publishArea_ = new PublishController(parts, std::move(publish));
     connect(publishArea_, &PublishController::finished, this, &MainWindow::publishFinished);
+
+    SearchArea::Hooks search;
+    search.serverBase = [this] {
+        const OnlineSession* s = onlineSession();
+        return s ? s->state.paths.bookFolderAddress() : std::string();
+    };
+    search.saveCatalog = save;
+    searchArea_ = new SearchArea(parts, std::move(search));
+    connect(searchArea_->indexer(), &SearchIndexer::uploadRequested, publishArea_,
+            &PublishController::uploadSearchData);
 
     ReaderController::Hooks reader;
     reader.bringToFront = [this] { bringToFront(); };

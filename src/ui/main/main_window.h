@@ -28,6 +28,7 @@
 #include "ui/login/session_controller.h"
 #include "ui/main/main_state.h"
 #include "ui/reader/reader_controller.h"
+#include "ui/search/search_area.h"
 #include "ui/session/book_session.h"
 #include "ui/text/text_tools_area.h"
 #include "ui/upload/publish_controller.h"
@@ -133,6 +134,7 @@ public:
     ImportPanel* importPanel() const { return importArea_->panel(); }
     ImportProgressPanel* importProgressPanel() const { return importArea_->progressPanel(); }
     PageCommands* pageCommands() const { return pageArea_->commands(); }
+    SearchArea* searchArea() const { return searchArea_; }
 
     void setLoginAtStart(bool login) { sessionArea_->setLoginAtStart(login); }
     bool loginPending() const { return sessionArea_->loginPending(); }
@@ -206,6 +208,7 @@ private:
     CatalogAutosave* autosave_ = nullptr;
     ExportArea* exportArea_ = nullptr;
     PrintArea* printArea_ = nullptr;
+    SearchArea* searchArea_ = nullptr;
 };
 
 } // namespace qk::ui

@@ -43,6 +43,14 @@ void PublishController::setPublishServer(online::ServerState state,
 }
 
 bool PublishController::upalldataClick() {
+    return start(false);
+}
+
+bool PublishController::uploadSearchData() {
+    return start(true);
+}
+
+bool PublishController::start(bool searchData) {
     if (publishing_) return false;
     // The author's login names the server: publishing gets a connection of its own to it.
     if (!ftp_) {
@@ -84,8 +92,9 @@ bool PublishController::upalldataClick() {
     // The book is left alone by the UI while the work area is disabled.
     runInBackground<online::PublishOutcome>(
         this,
-        [ftp, server, panel, book, options] {
-            return online::PublishJob(*ftp, *server, *panel).run(*book, options);
+        [ftp, server, panel, book, options, searchData] {
+            online::PublishJob job(*ftp, *server, *panel);
+            return searchData ? job.runSearchData(*book, options) : job.run(*book, options);
         },
         [this](online::PublishOutcome& outcome) { finish(outcome); });
     return true;

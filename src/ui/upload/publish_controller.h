@@ -35,6 +35,8 @@ public:
     bool publishServerSet() const { return ftp_ != nullptr; }
     // "保存并上传数据": saves, then publishes off the UI thread. False when it could not start.
     bool upalldataClick();
+    // "上传搜索索引数据".
+    bool uploadSearchData();
     bool publishing() const { return publishing_; }
     UploadPanelWidget* uploadPanel() const { return panel_; }
     const online::PublishReport& lastReport() const { return report_; }
@@ -48,6 +50,7 @@ signals:
     void finished();
 
 private:
+    bool start(bool searchData);
     void finish(online::PublishOutcome& outcome);
 
     WindowParts parts_;

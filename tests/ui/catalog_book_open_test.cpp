@@ -141,8 +141,9 @@ TEST(CatalogBookOpen, EditsAreSavedAfterAPauseAndOnATerminationSignal) {
     commands->selectEntry(2);
     commands->action(QStringLiteral("SpeedButton35"))->trigger(); // up
     EXPECT_EQ(saved(), "一;二;三;"); // not yet: the author may still be editing
-    EXPECT_TRUE(uitest::waitUntil([&] { return saved() == "一;三;二;"; }, 10000));
-    EXPECT_FALSE(main->book()->catalogChanged);
+    // The file is written off the UI thread and the book marked saved back on it: wait for both.
+    EXPECT_TRUE(uitest::waitUntil(
+        [&] { return saved() == "一;三;二;" && !main->book()->catalogChanged; }, 10000));
 
     commands->selectEntry(0);
     commands->action(QStringLiteral("SpeedButton36"))->trigger(); // down

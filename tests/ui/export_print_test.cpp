@@ -225,9 +225,10 @@ TEST_F(ExportPrintTest, EveryViewPrintsIntoAPdfWithItsText) {
                           {4, "document.pdf", "PDF WORDS"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(showEntry(c.index)) << c.name;
-        if (c.index == 0)
+        if (c.index == 0) {
             ASSERT_TRUE(pagetest::waitForPageText(main->contentArea()->pageView()->webView(),
                                                   QStringLiteral("欢迎阅读")));
+        }
         const fs::path pdf = env.root() / c.name;
         EXPECT_TRUE(printShown(pdf)) << c.name;
         EXPECT_TRUE(pdfText(pdf).contains(QString::fromUtf8(c.text)))

@@ -213,6 +213,9 @@ TEST_F(SearchTabTest, FullTextMarksPagesAndSelectsInRichText) {
     ASSERT_TRUE(uitest::waitUntil([&] { return marked.count() > 0; }, 30000));
     EXPECT_EQ(marked.front().front().toInt(), 2);
     EXPECT_EQ(panel->query()->toolTip(), QStringLiteral("关键字：2个"));
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(main->grab().save(QString::fromLocal8Bit(dir) + "/search-full-text.png"));
+    }
     QWebEngineView* web = main->contentArea()->pageView()->webView();
     QVariant colours;
     bool done = false;

@@ -174,7 +174,7 @@ void names() {
     double scan = 1e9;
     for (int i = 0; i < 5; ++i) {
         auto t0 = Clock::now();
-        volatile const void* p = ::memmem(all.data(), all.size(), "MLSS", 4);
+        const void* volatile p = ::memmem(all.data(), all.size(), "MLSS", 4);
         (void)p;
         scan = std::min(scan, since(t0));
     }

@@ -60,4 +60,13 @@ std::string cleanedNameOr(std::string_view name, std::size_t index) {
     return c;
 }
 
+std::string NameClaims::claim(std::string_view scope, std::string name, std::size_t index) {
+    const std::string base = name;
+    for (int round = 0;; ++round) {
+        std::string key = std::string(scope) + '/' + gbk::lower(name);
+        if (taken_.insert(std::move(key)).second) return name;
+        name = base + "_" + std::to_string(index) + (round ? "_" + std::to_string(round) : "");
+    }
+}
+
 } // namespace qk::exports

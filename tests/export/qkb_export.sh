@@ -67,6 +67,13 @@ gbk site/bookpath/0.htm | grep -q '<title>封面</title>' || fail "site page tit
 [ -f "files/第一章.rtf" ] && [ -f "files/第一章/第一节.txt" ] && [ -f "files/第一章/图片.gif" ] ||
   { find files; fail "branch layout"; }
 cmp -s "files/第一章/图片.gif" "$DATA/picture.gif" || fail "picture changed"
+# Two entries of one name keep a file each.
+"$QKB" new twins >/dev/null && "$QKB" add twins --name 卷 >/dev/null &&
+  "$QKB" add twins --under 0 --name 第一节 "$DATA/section.txt" >/dev/null &&
+  "$QKB" add twins --under 0 --name 第一节 "$DATA/section.txt" >/dev/null || fail "twins book"
+"$QKB" export files twins 0 twinfiles >/dev/null || fail "twins export"
+[ -f "twinfiles/卷/第一节.txt" ] && [ -f "twinfiles/卷/第一节_2.txt" ] ||
+  { find twinfiles; fail "one file written over the other"; }
 "$QKB" export entry book 6 out.bmp >/dev/null || fail "entry export"
 cmp -s out.bmp "$DATA/colours.bmp" || fail "entry file changed"
 if "$QKB" export entry book 4 none.rtf 2>/dev/null; then fail "entry without content"; fi

@@ -39,13 +39,13 @@ bool chmPageKind(int k) {
 
 // The name each entry's page will carry, known before any page is written so links can
 // point forward.
-std::string plannedPage(const ExportBook& book, const catalog::CatalogNode& node,
-                        std::size_t index) {
+std::string plannedPage(const ExportBook& book, const catalog::CatalogNode& node, std::size_t index,
+                        NameClaims& claims) {
     const int k = node.record().contentKind();
     if (!chmPageKind(k) || view::hasNoContent(node.record().dataLength(), k)) return kBlankPage;
     const std::string ext = pageExtension(k);
     if (book.pages.nameAfterEntries && ext == ".htm")
-        return cleanedNameOr(node.name(), index) + ext;
+        return claims.claim("", cleanedNameOr(node.name(), index), index) + ext;
     return node.record().entryId() + ext;
 }
 
@@ -110,12 +110,16 @@ ChmSources createchminifile(const ExportBook& book, const ChmOptions& options,
 
     LinkTargets targets;
     targets.homePage = options.homePage ? "index.htm" : "";
+    NameClaims claims;
+    // The project's own pages are not given to an entry.
+    (void)claims.claim("", "qkblank", 0);
+    if (options.homePage) (void)claims.claim("", "index", 0);
     for (const catalog::CatalogNode* node : tree.order()) {
         const std::size_t i = targets.ids.size();
         targets.ids.push_back(node->record().entryId());
         targets.names.push_back(node->name());
         const bool listed = chmExportable(*node) && book.exportable(i);
-        targets.pages.push_back(listed ? plannedPage(book, *node, i) : std::string());
+        targets.pages.push_back(listed ? plannedPage(book, *node, i, claims) : std::string());
     }
 
     // Step 2 on: the pages.

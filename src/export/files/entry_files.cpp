@@ -84,6 +84,7 @@ BranchJob exportBranch(const ExportBook& book, std::size_t index, const fs::path
     std::vector<fs::path> levels{fs::path()};
     std::string previousName = cleanedNameOr(start->name(), index);
     int previousLevel = 0;
+    NameClaims claims;
     for (std::size_t i = index; i < end; ++i) {
         if (report.stop()) break;
         const catalog::CatalogNode& node = *tree->nodeAt(i);
@@ -99,7 +100,8 @@ BranchJob exportBranch(const ExportBook& book, std::size_t index, const fs::path
         previousLevel = level;
         if (!book.exportable(i)) continue;
         const std::string ext = view::getfileext(node.record().contentKind()).value_or("");
-        const fs::path relative = levels.back() / safepath::fromGbk(name + ext);
+        const std::string own = claims.claim(levels.back().string(), name, i);
+        const fs::path relative = levels.back() / safepath::fromGbk(own + ext);
         // Entries without content give no file, without a message.
         if (node.record().dataLength() == 0) continue;
         if (Status s = exportEntryFile(book, i, out.scratch() / relative); s) {

@@ -71,6 +71,7 @@ SiteJob exportSite(const ExportBook& book, const fs::path& target, const fs::pat
     fs::path madeFolder;
     std::vector<MenuItem> menu;
     std::string firstAddress;
+    NameClaims claims;
     for (std::size_t i = 0; i < tree.size(); ++i) {
         if (report.stop()) break;
         const catalog::CatalogNode& node = *tree.nodeAt(i);
@@ -79,8 +80,9 @@ SiteJob exportSite(const ExportBook& book, const fs::path& target, const fs::pat
         report.say(progress);
         int step = 1;
         try {
-            const std::string own = named ? cleanedNameOr(node.name(), i) : std::to_string(i);
+            std::string own = named ? cleanedNameOr(node.name(), i) : std::to_string(i);
             const std::string folder = placement.place(node.level(), own);
+            if (named) own = claims.claim(folder, std::move(own), i);
             const int depth = placement.depth();
             step = 2;
             const fs::path dir = x / safepath::fromGbk(folder);

@@ -7,6 +7,7 @@
 
 #include "shell/gbk.h"
 #include "shell/text_encoding.h"
+#include "view/rtf/rtf_codepage.h"
 
 namespace qk::exports {
 
@@ -25,24 +26,6 @@ bool isSpace(char c) {
 
 bool blank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return isSpace(c); });
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 bool xmlChar(std::uint32_t cp) {
@@ -103,7 +86,7 @@ std::string normaliseText(std::string_view in) {
             decoded += '&';
             continue;
         }
-        appendUtf8(decoded, cp);
+        rtf::appendUtf8(decoded, static_cast<char32_t>(cp));
         i = semi;
     }
     return xmlEscape(decoded);

@@ -26,6 +26,9 @@ void readTexts(BookSettings& s, const fs::path& txtIni, const fs::path& aboutIni
     const IniFile about = IniFile::load(aboutIni);
     s.aboutBookName = about.value("wsabout", "bookname");
     s.contact = about.value("wsabout", "telqq");
+    s.aboutAuthor = about.value("wsabout", "markname");
+    s.aboutWeb = about.value("wsabout", "web");
+    s.aboutCopyright = about.value("wsabout", "copyright");
 }
 
 void readPictures(BookSettings& s, const fs::path& setIni, const fs::path& picFolder) {

@@ -30,6 +30,9 @@ struct BookSettings {
     std::string notice;                 // "txt"/"tstxt"; the notice line shows when not empty
     std::string aboutBookName;          // "wsabout"/"bookname": the about button shows when set
     std::string contact;                // "wsabout"/"telqq": replaces the support address
+    std::string aboutAuthor;            // "wsabout"/"markname"
+    std::string aboutWeb;               // "wsabout"/"web"
+    std::string aboutCopyright;         // "wsabout"/"copyright"
     BookPictures pictures;
 };
 

@@ -32,6 +32,11 @@ void decodeFields(DisplaySettings& s) {
     s.saveAsPlainText = r.u8(O::saveAsPlainText) == 1;
     s.pageNameFromFile = r.u8(O::pageNameFromFile) == 1;
     s.autoExpandCatalog = r.u8(O::autoExpandCatalog) == 1;
+    s.hideFontZoomButtons = r.u8(O::hideFontZoomButtons) == 1;
+    s.textFirstLineAsName = r.u8(O::textFirstLineAsName) == 1;
+    s.transitionMode = r.u8(O::transitionMode);
+    s.transitionNumber = r.i32(O::transitionNumber);
+    s.fixedBackground = r.u8(O::fixedBackground) == 1;
 }
 
 void encodeFields(const DisplaySettings& s, std::string& bytes) {
@@ -60,6 +65,11 @@ void encodeFields(const DisplaySettings& s, std::string& bytes) {
     flag(O::saveAsPlainText, s.saveAsPlainText);
     flag(O::pageNameFromFile, s.pageNameFromFile);
     flag(O::autoExpandCatalog, s.autoExpandCatalog);
+    flag(O::hideFontZoomButtons, s.hideFontZoomButtons);
+    flag(O::textFirstLineAsName, s.textFirstLineAsName);
+    flag(O::fixedBackground, s.fixedBackground);
+    w.u8(O::transitionMode, s.transitionMode);
+    w.i32(O::transitionNumber, s.transitionNumber);
 }
 
 } // namespace

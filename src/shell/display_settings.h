@@ -27,6 +27,7 @@ struct DisplaySettings {
     static constexpr std::size_t kMinUsableFileSize = 1200;
 
     struct Offsets {
+        static constexpr std::size_t hideFontZoomButtons = 3;
         static constexpr std::size_t mainColor = 8;
         static constexpr std::size_t editorBackground = 12;
         static constexpr std::size_t listBackground = 16;
@@ -41,8 +42,12 @@ struct DisplaySettings {
         static constexpr std::size_t versionText = 705; // ShortString[5]
         static constexpr std::size_t saveWithoutAsking = 715;
         static constexpr std::size_t saveAsPlainText = 716;
+        static constexpr std::size_t textFirstLineAsName = 726;
         static constexpr std::size_t pageNameFromFile = 739;
         static constexpr std::size_t autoExpandCatalog = 745;
+        static constexpr std::size_t transitionMode = 1003;
+        static constexpr std::size_t transitionNumber = 1004;
+        static constexpr std::size_t fixedBackground = 1043;
     };
     static constexpr std::size_t kFontNameMax = 22;
     static constexpr std::size_t kVersionMax = 5;
@@ -63,6 +68,11 @@ struct DisplaySettings {
     bool saveAsPlainText = false;   // store the editor's text as plain text
     bool pageNameFromFile = true; // "43.导入的网页取文件名为目录名": imported pages not by title
     bool autoExpandCatalog = false;
+    bool hideFontZoomButtons = false;   // "28.文本格式显示字体缩放图标"
+    bool textFirstLineAsName = false;   // "44.导入文本文档取第一行为标题"
+    std::uint8_t transitionMode = 1;    // 0 none, 1 pictures, 2 pages, 3 both
+    std::int32_t transitionNumber = 50; // 50: a random transition
+    bool fixedBackground = false;       // "86.背景水印效果(背景固定)"
 
     // The whole record; bytes no field names are written back as they were read.
     std::string bytes = std::string(kSize, '\0');

@@ -1,5 +1,6 @@
 #include "shell/start_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -74,6 +75,11 @@ StartSettings decodeStartSettings(std::string_view fileContent, const StartSetti
     s.bookGuid = r.str(O::bookGuid, StartSettings::kGuidMax);
     s.bookName = r.str(O::bookName, StartSettings::kBookNameMax);
     s.bookVersion = r.str(O::bookVersion, StartSettings::kBookVersionMax);
+    s.autoScrollOff = r.u8(O::autoScrollOff) != 0;
+    s.scrollInterval = r.u8(O::scrollInterval);
+    s.pictureFitMode = r.u8(O::pictureFitMode);
+    s.hideZoomButtons = r.u8(O::hideZoomButtons) != 0;
+    s.homeEntry = std::max<std::int32_t>(0, r.i32(O::homeEntry));
     return s;
 }
 

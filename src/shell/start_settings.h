@@ -31,9 +31,14 @@ struct StartSettings {
         static constexpr std::size_t splashTime1 = 96;
         static constexpr std::size_t splashTime2 = 100;
         static constexpr std::size_t notesFileName = 140; // ShortString[20]
-        static constexpr std::size_t bookName = 443;      // ShortString[128]
-        static constexpr std::size_t bookVersion = 572;   // ShortString[10]
-        static constexpr std::size_t bookGuid = 583;      // ShortString[41]
+        static constexpr std::size_t autoScrollOff = 228;
+        static constexpr std::size_t scrollInterval = 229;
+        static constexpr std::size_t pictureFitMode = 349;
+        static constexpr std::size_t hideZoomButtons = 380;
+        static constexpr std::size_t homeEntry = 428;
+        static constexpr std::size_t bookName = 443;    // ShortString[128]
+        static constexpr std::size_t bookVersion = 572; // ShortString[10]
+        static constexpr std::size_t bookGuid = 583;    // ShortString[41]
     };
     static constexpr std::size_t kNotesFileNameMax = 20;
     static constexpr std::size_t kBookNameMax = 128;
@@ -49,8 +54,13 @@ struct StartSettings {
     std::string notesFileName; // GBK, "yymmddhhnnss.bj"
     std::string bookGuid;      // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"
     // Read only: the book settings dialog writes them into `bytes`.
-    std::string bookName;    // GBK, "20.书  名"; empty when the dialog never stored one
-    std::string bookVersion; // GBK, "21.文件版本"
+    std::string bookName;            // GBK, "20.书  名"; empty when the dialog never stored one
+    std::string bookVersion;         // GBK, "21.文件版本"
+    bool autoScrollOff = false;      // "41.网页双击自滚动" not checked
+    std::uint8_t scrollInterval = 0; // "滚动速度" as stored (0: 25 ms)
+    std::uint8_t pictureFitMode = 0; // 0 none, 1 fit larger, 5 fit height, 6 fit width
+    bool hideZoomButtons = false;    // "不显示图片操作图标"
+    std::int32_t homeEntry = 0;      // "43.首页图标链接到第 N 个目录", stored as N - 1
 
     std::string bytes = std::string(kSize, '\0');
 

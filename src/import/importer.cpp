@@ -58,6 +58,10 @@ bool pagesNamedAfterFile(const fs::path& bookFolder) {
     return bookFolder.empty() || readsoftinis(displaySettingsFile(bookFolder)).pageNameFromFile;
 }
 
+bool textsNamedByFirstLine(const fs::path& bookFolder) {
+    return !bookFolder.empty() && readsoftinis(displaySettingsFile(bookFolder)).textFirstLineAsName;
+}
+
 std::string fileCaption(const fs::path& file) {
     return "文件：" + file.filename().string();
 }
@@ -69,7 +73,9 @@ std::string folderCaption(std::size_t currentIndex, const fs::path& file) {
 Importer::Importer(cat::CatalogBook& book, ImportSettings settings)
     : book_(book), settings_(std::move(settings)) {
     settings_.add.nameRule = [](std::string_view t) { return view::getmlstr(t); };
-    settings_.add.fileNameRule = [](std::string_view p) { return view::getmlstr1(p); };
+    settings_.add.fileNameRule = [firstLine = settings_.textFirstLineAsName](std::string_view p) {
+        return view::getmlstr1(p, firstLine);
+    };
 }
 
 Importer::~Importer() = default;

@@ -30,13 +30,17 @@ struct ImportSettings {
     std::filesystem::path importLog;     // the import error list (importLogFile(home))
     catalog::AddSettings add;            // creator, icons, clock (name rules are set here)
     bool noLinkProcessing = false; // "不对网页文件进行链接处理": pages stored as they are
-    bool pageNameFromFile = false; // setting 43: pages named after the file, not the title
+    bool pageNameFromFile = false;    // setting 43: pages named after the file, not the title
+    bool textFirstLineAsName = false; // setting 44: ".txt" files named by their first line
     std::filesystem::path backgroundPicture; // the book's "qkbkimage.*", never copied into pages
 };
 
 // "43.导入的网页取文件名为目录名": whether the book's display settings record names imported
 // pages after their file instead of their title. On when the book has no usable record.
 bool pagesNamedAfterFile(const std::filesystem::path& bookFolder);
+// "44.导入文本文档取第一行为标题": whether imported ".txt" files take their first non-blank line
+// as the entry's name.
+bool textsNamedByFirstLine(const std::filesystem::path& bookFolder);
 
 struct ImportProgress {
     std::size_t added = 0;                         // entries added so far (folders included)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "import_test_support.h"
 #include "import/localise/localised_name.h"
+#include "import_test_support.h"
 
 namespace fs = std::filesystem;
 namespace imp = qk::import;
@@ -66,6 +66,19 @@ TEST(FileImport, ContentComesBackOut) {
     fs::path out = b.dir.path() / "out";
     EXPECT_EQ(readBytes(b.extract(note, out, ".txt")), "hello text");
     EXPECT_EQ(readBytes(b.extract(pic, out, ".png")), std::string("\x89PNG\r\n", 6) + "data");
+}
+
+TEST(FileImport, TextFilesTakeTheirFirstLineAsNameWhenTheBookSaysSo) {
+    for (bool firstLine : {false, true}) {
+        importtest::TestBook b;
+        writeBytes(b.input() / "note.txt", "\r\n  Chapter one  \r\nbody text\r\n");
+        auto s = b.settings();
+        s.textFirstLineAsName = firstLine;
+        imp::Importer im(b.book, s);
+        im.importFiles({b.input() / "note.txt"}, cat::AddMode::after, nullptr);
+        im.finish();
+        EXPECT_EQ(importtest::U(b.book.tree.nodeAt(0)->name()), firstLine ? "Chapter one" : "note");
+    }
 }
 
 TEST(FileImport, PagesAreNamedAfterTheirTitleAndKeepTheirPictures) {

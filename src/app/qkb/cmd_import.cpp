@@ -146,6 +146,7 @@ int runImport(const qkb::Args& argsIn) {
     s.add.creator = qk::gbk::fromUtf8(user ? user : "");
     s.noLinkProcessing = noLinks;
     s.pageNameFromFile = imp::pagesNamedAfterFile(a.folder);
+    s.textFirstLineAsName = imp::textsNamedByFirstLine(a.folder);
 
     imp::Importer importer(book, s);
     std::size_t printed = 0;

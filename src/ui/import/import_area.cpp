@@ -33,6 +33,7 @@ ImportArea::ImportArea(WindowParts parts) : QObject(parts.window), parts_(std::m
     hooks.settings = [this, session] {
         import::ImportSettings s = importSettingsOf(parts_);
         s.pageNameFromFile = import::pagesNamedAfterFile(session->folder());
+        s.textFirstLineAsName = import::textsNamedByFirstLine(session->folder());
         return s;
     };
     hooks.onFinished = [this](const import::ImportOutcome& o) { afterImport(o); };

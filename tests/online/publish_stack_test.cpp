@@ -18,12 +18,21 @@
 #include "local_stack.h"
 #include "online/curl_transport.h"
 #include "online/download/online_book.h"
+#include "online/param_text.h"
 #include "online/paths_in_force.h"
+#include "online/upload/publish_job.h"
 #include "online/upload/publisher.h"
 #include "online/upload/rights_file.h"
 #include "publish_book_fixture.h"
+#include "shell/file_util.h"
+#include "shell/gbk.h"
+#include "shell/ini_file.h"
+#include "shell/record_codec.h"
 #include "shell/safe_path.h"
+#include "shell/settings_files.h"
+#include "shell/start_settings.h"
 #include "temp_env.h"
+#include "view/book_options.h"
 
 extern char** environ;
 
@@ -206,6 +215,66 @@ protected:
     std::unique_ptr<qktest::AuthorBook> author;
     PublishBook pb;
 };
+
+// The parameter page and the settings package carry the author's own values to the reader.
+TEST_F(PublishStack, TheReaderSeesTheBooksOwnSettings) {
+    buildRichBook();
+    const fs::path book = author->folder;
+    StartSettings start = newBookStartSettings(46000);
+    RecordWriter w(start.bytes);
+    w.str(StartSettings::Offsets::bookName, StartSettings::kBookNameMax, gbk::fromUtf8("我的书"));
+    w.str(StartSettings::Offsets::bookVersion, StartSettings::kBookVersionMax, "3.1.0.2");
+    w.u8(StartSettings::Offsets::pictureFitMode, 5);
+    ASSERT_TRUE(fileutil::writeFileAtomic(startSettingsFile(book), start.bytes));
+    DisplaySettings display;
+    display.transitionMode = 3;
+    display.transitionNumber = 12;
+    ASSERT_TRUE(savesoftinis(display, book));
+    const fs::path txt = settingsfiles::txtinifile(book);
+    writeinifile(txt, "txt", "loginname", "guest");
+    writeinifile(txt, "txt", "loginpass", "guest123");
+    writeinifile(txt, "txt", "bttxt", gbk::fromUtf8("书的标题"));
+    writeinifile(txt, "txt", "tstxt", gbk::fromUtf8("欢迎阅读"));
+    writeinifile(settingsfiles::wssetini(book), "wsfile", "startbh", "7");
+    writeinifile(settingsfiles::inipzs(book), "wsabout", "bookname", gbk::fromUtf8("关于本书"));
+    writeinifile(settingsfiles::inipzs(book), "wsabout", "telqq", "QQ 12345");
+
+    HookPanel panel;
+    PublishJob job(*ftp, state, panel);
+    PublishOptions o;
+    o.folder = book;
+    o.tempData = dir.path() / "tmp";
+    o.home = dir.path() / "home";
+    PublishOutcome out = job.run(author->book, o);
+    ASSERT_TRUE(out.report.status) << out.report.status.message();
+
+    auto http = makeCurlHttpClient();
+    CountingUi ui;
+    OnlineBook reader(*http, ui, readerOptions());
+    ASSERT_TRUE(reader.getbookwebcs(stack->bookAddress()));
+    EXPECT_EQ(reader.presetUser(), "guest");
+    EXPECT_EQ(reader.presetPassword(), "guest123");
+    EXPECT_EQ(reader.caption(), gbk::fromUtf8("书的标题"));
+    EXPECT_EQ(reader.bookName(), gbk::fromUtf8("我的书")); // not the book id
+    EXPECT_EQ(reader.bookVersion(), "3.1.0.2");
+    EXPECT_EQ(reader.contactText(), "QQ 12345");
+    EXPECT_EQ(getparams(paramMarker("tstxt"), reader.paramText()), gbk::fromUtf8("欢迎阅读"));
+    EXPECT_EQ(getparamInt("startbh", reader.paramText(), -1), 7);
+    EXPECT_EQ(getparamInt("mlupdate", reader.paramText(), -1), 0);
+
+    // The downloaded settings package, resolved as the reader's window applies it.
+    const view::BookOptions opts =
+        view::readerBookOptions(reader.settingsTemp(), reader.cacheFolder() / "booksoftinis",
+                                reader.settingsTemp() / "upset" / "bookstart1", {});
+    EXPECT_EQ(opts.window.captionGbk, gbk::fromUtf8("书的标题"));
+    EXPECT_EQ(opts.window.noticeGbk, gbk::fromUtf8("欢迎阅读"));
+    EXPECT_TRUE(opts.window.aboutButton);
+    EXPECT_EQ(opts.window.aboutBookNameGbk, gbk::fromUtf8("关于本书"));
+    EXPECT_TRUE(opts.browseOnly);
+    EXPECT_EQ(opts.display.transitionMode, 3);
+    EXPECT_EQ(opts.display.transitionNumber, 12);
+    EXPECT_EQ(opts.display.pictureFitMode, 5);
+}
 
 TEST_F(PublishStack, EveryEntryReadsBackByteForByte) {
     buildRichBook();

@@ -7,15 +7,18 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "shell/ini_file.h"
 #include "shell/instance_registry.h"
 #include "shell/line_list_file.h"
+#include "shell/viewer_handoff.h"
 #include "temp_env.h"
 #include "ui/app/qkbook_app.h"
 #include "ui/app/single_instance.h"
 #include "ui/chm/chm_window.h"
+#include "ui/content/desktop_launcher.h"
 #include "ui/drop/drop_window.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
@@ -186,6 +189,31 @@ INSTANTIATE_TEST_SUITE_P(Modes, CleanupTest,
                          ::testing::Values(CleanupCase{"Reading", false, true},
                                            CleanupCase{"PageEditing", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, FilesHandedToViewersStayAtExitAndGoAtTheNextStart) {
+    // A run that has ended left the file its viewer had.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path earlier = qk::handedFilesFolder(privateTemp(), ended);
+    qktest::writeBytes(earlier / "old.pdf", "x");
+
+    auto app = startApp(realProgram());
+    ASSERT_EQ(started, QkbookApp::Start::Running);
+    EXPECT_FALSE(fs::exists(earlier));
+    app->mainWindow()->state().bookId = "book1";
+    const fs::path shown = tempData() / "book1" / "{id}.pdf";
+    qktest::writeBytes(shown, "%PDF");
+    qk::ui::DesktopLauncher launcher;
+    launcher.setOpener("/bin/true");
+    launcher.setScratchFolder(privateTemp());
+    ASSERT_TRUE(launcher.open(shown, shown.parent_path()).has_value());
+
+    ASSERT_TRUE(closeAndWait(*app));
+    EXPECT_FALSE(fs::exists(shown));
+    EXPECT_EQ(qktest::readBytes(qk::handedFilesFolder(privateTemp(), ::getpid()) / "{id}.pdf"),
+              "%PDF");
+}
 
 TEST_F(ProgramTest, BookIdThatIsNotAPlainNameRemovesNothingOutside) {
     auto app = startApp(realProgram());

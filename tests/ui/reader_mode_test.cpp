@@ -17,15 +17,21 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "content_book_fixture.h"
 #include "local_stack.h"
 #include "online/curl_transport.h"
 #include "online/download/reader_options.h"
 #include "online/paths_in_force.h"
 #include "publish_book_fixture.h"
+#include "shell/display_settings.h"
 #include "shell/gbk.h"
+#include "shell/ini_file.h"
+#include "shell/settings_files.h"
 #include "shell/start_settings.h"
 #include "temp_env.h"
+#include "ui/app/notices.h"
 #include "ui/app/qkbook_app.h"
 #include "ui/catalog/catalog_commands.h"
 #include "ui/catalog/catalog_model.h"
@@ -61,7 +67,9 @@ protected:
 
     // Publishes: a rich-text entry, a free PDF, a PDF costing 5 points and one above the
     // reader's level; the reader account "reader1" (level 5, 5 points) is the preset account.
-    void publish(const BookFlags& flags) {
+    // `settings` adds to the book's settings folder before it goes up.
+    void publish(const BookFlags& flags,
+                 const std::function<void(const fs::path&)>& settings = {}) {
         state.paths = qk::online::webpathcl(stack->webHost(), "books/author/", "books/author/");
         state.userId = "author";
         state.bookId = "author";
@@ -87,6 +95,7 @@ protected:
         record[f::kOffline] = flags.offline ? 1 : 0;
         record[f::kHideUnreadable] = flags.hideUnreadable ? 1 : 0;
         qktest::writeBytes(author->folder / "db" / "upset" / "bookstart1", record);
+        if (settings) settings(author->folder);
 
         auto ftp = qk::online::makeCurlFtpConnection();
         qk::online::FtpSettings s;
@@ -314,6 +323,46 @@ TEST_F(ReaderMode, SettingsOfTheBookApplyDeclineAndHiddenEntries) {
     ASSERT_TRUE(uitest::waitUntil([&] { return answerer.seen().size() == 1; }));
     EXPECT_EQ(main->readerSession()->book().points(), 5);
     EXPECT_EQ(points(main), QStringLiteral(" 可用积分:5"));
+    ASSERT_TRUE(closeAndWait(*app));
+}
+
+TEST_F(ReaderMode, TheDownloadedSettingsPackageShapesTheReadersWindow) {
+    publish({}, [](const fs::path& book) {
+        const fs::path txt = qk::settingsfiles::txtinifile(book);
+        qk::writeinifile(txt, "txt", "bttxt", qk::gbk::fromUtf8("读者看到的标题"));
+        qk::writeinifile(txt, "txt", "tstxt", qk::gbk::fromUtf8("本书仅供学习"));
+        const fs::path about = qk::settingsfiles::inipzs(book);
+        qk::writeinifile(about, "wsabout", "bookname", qk::gbk::fromUtf8("在线书"));
+        qk::writeinifile(about, "wsabout", "telqq", "QQ 4242");
+        qk::DisplaySettings d;
+        d.transitionMode = 2;
+        d.catalogFontSize = 13;
+        ASSERT_TRUE(qk::savesoftinis(d, book));
+        std::string start = qktest::readBytes(qk::startSettingsFile(book));
+        start[qk::StartSettings::Offsets::pictureFitMode] = 5;
+        qktest::writeBytes(qk::startSettingsFile(book), start);
+    });
+    auto app = startReader();
+    ASSERT_EQ(started, QkbookApp::Start::Running);
+    qk::ui::MainWindow* main = app->mainWindow();
+    ASSERT_TRUE(waitForCatalog(main));
+
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("读者看到的标题"));
+    auto* notice = main->findChild<QLabel*>(QStringLiteral("NoticeLine"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), QStringLiteral("本书仅供学习"));
+    EXPECT_TRUE(notice->isVisibleTo(main));
+    auto* about = main->findChild<QAction*>(QStringLiteral("SpeedButton78"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(main->notices().supportAddress(), "QQ 4242");
+    EXPECT_EQ(main->catalogPane()->catalogTree()->font().pointSize(), 13);
+    // Readers browse: the display runs with the book's options and no editing.
+    const qk::view::DisplayOptions& d = main->contentArea()->dispatcher().settings();
+    EXPECT_TRUE(d.browseOnly);
+    EXPECT_EQ(d.transitionMode, 2);
+    EXPECT_EQ(d.pictureFitMode, 5);
+    EXPECT_TRUE(main->state().viewerOnly);
     ASSERT_TRUE(closeAndWait(*app));
 }
 

@@ -30,6 +30,7 @@
 #include "ui/main/main_state.h"
 #include "ui/properties/property_panel_widget.h"
 #include "ui/session/book_session.h"
+#include "ui/session/book_settings_applier.h"
 #include "view/content_kind.h"
 #include "view/entry_name.h"
 
@@ -131,6 +132,8 @@ bool BookArea::openBookFolder(const std::filesystem::path& folder) {
     cb.folders.keys = book->keys;
     cb.programTemp = parts_.folders->temp;
     cb.rights = rights_();
+    const view::BookOptions options = view::authorBookOptions(folder);
+    fillContentBook(cb, options);
     content->openBook(cb);
 
     commands->setWorkingFolder(folder);
@@ -150,6 +153,7 @@ bool BookArea::openBookFolder(const std::filesystem::path& folder) {
 
     parts_.window->setWindowTitle(texts::applicationTitle() + QStringLiteral(" - ") +
                                   QString::fromStdString(folder.filename().string()));
+    if (parts_.bookSettings) parts_.bookSettings->apply(options);
     if (!book->tree.empty()) content->treeChange(0);
     return true;
 }

@@ -299,6 +299,7 @@ void ContentArea::openBook(ContentBook book) {
         d.tempContentFolder = book_.folders.tempData;
     fileutil::ensureDir(d.tempContentFolder);
     d.programTempFolder = book_.programTemp;
+    launcher_->setScratchFolder(book_.programTemp);
     if (d.displayNameGbk.empty()) d.displayNameGbk = toGbk(texts::programName());
     dispatcher_->setSettings(d);
     view::UserLevels levels;
@@ -542,6 +543,7 @@ void ContentArea::onLink(const std::string& href) {
     view::LinkState state;
     state.current = current();
     state.userReadingLevel = book_.rights.readLevel;
+    state.homeIndex = book_.homeEntry;
     state.pendingHighlight = d.highlight;
     const view::LinkAction act = view::gosuplink(d.target, d.key, links, state);
     if (!followLinkAction(act)) emit linkRequested(href);

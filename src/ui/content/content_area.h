@@ -46,6 +46,7 @@ struct ContentBook {
     bool browseOnly = false;
     bool saveWithoutAsking = false; // the book setting: save a modified entry silently
     bool saveAsPlainText = false;   // the book setting: text entries are stored as plain text
+    int homeEntry = 0;              // the entry the "首页" links go to
     view::DisplayOptions display;   // folders in it are filled by openBook()
 };
 

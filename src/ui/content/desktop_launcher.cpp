@@ -3,6 +3,9 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <unistd.h>
+
+#include "shell/viewer_handoff.h"
 
 namespace qk::ui {
 
@@ -18,10 +21,19 @@ std::optional<std::uint64_t> startDetached(const QString& program, const QString
 
 } // namespace
 
+std::filesystem::path DesktopLauncher::handed(const std::filesystem::path& file) const {
+    if (scratch_.empty()) return file;
+    const std::filesystem::path rel = file.lexically_normal().lexically_relative(scratch_);
+    if (rel.empty() || *rel.begin() == "..") return file;
+    return handOver(handedFilesFolder(scratch_, static_cast<long>(::getpid())), file);
+}
+
 std::optional<std::uint64_t> DesktopLauncher::open(const std::filesystem::path& file,
                                                    const std::filesystem::path& workingFolder) {
-    return startDetached(QString::fromStdString(opener_), {QString::fromStdString(file.string())},
-                         QString::fromStdString(workingFolder.string()));
+    const std::filesystem::path given = handed(file);
+    const std::filesystem::path folder = given == file ? workingFolder : given.parent_path();
+    return startDetached(QString::fromStdString(opener_), {QString::fromStdString(given.string())},
+                         QString::fromStdString(folder.string()));
 }
 
 bool DesktopLauncher::activate(std::uint64_t handle) {
@@ -43,8 +55,9 @@ void DesktopLauncher::play(const std::filesystem::path& media) {
     startDetached(QString::fromStdString(opener_), {QString::fromStdString(media.string())}, {});
 }
 
-void DesktopLauncher::openViewerWindow(int kind, const std::filesystem::path& file) {
+void DesktopLauncher::openViewerWindow(int kind, const std::filesystem::path& shown) {
     (void)kind;
+    const std::filesystem::path file = handed(shown);
     startDetached(QString::fromStdString(opener_), {QString::fromStdString(file.string())},
                   QString::fromStdString(file.parent_path().string()));
 }

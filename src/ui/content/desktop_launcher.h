@@ -16,6 +16,9 @@ class DesktopLauncher : public view::Launcher {
 public:
     // The opener; tests point it at a recorder.
     void setOpener(std::string program) { opener_ = std::move(program); }
+    // The run's scratch folder: files inside it are handed to the outside program through the
+    // run's handed-files folder (shell/viewer_handoff.h), so the exit's cleanup leaves them.
+    void setScratchFolder(std::filesystem::path temp) { scratch_ = std::move(temp); }
 
     std::optional<std::uint64_t> open(const std::filesystem::path& file,
                                       const std::filesystem::path& workingFolder) override;
@@ -27,7 +30,10 @@ public:
     void openViewerWindow(int kind, const std::filesystem::path& file) override;
 
 private:
+    std::filesystem::path handed(const std::filesystem::path& file) const;
+
     std::string opener_ = "xdg-open";
+    std::filesystem::path scratch_;
 };
 
 } // namespace qk::ui

@@ -100,7 +100,13 @@ void RichTextView::setWordWrap(bool on) {
 }
 
 void RichTextView::applyReadingFormat() {
-    // `rich1ini1`: the reading font and paragraph settings come with the text editing work.
+    // Nothing set: the text keeps its own format.
+    if (reading_.fontName.isEmpty() && reading_.pointSize <= 0 && !reading_.paragraphSet) return;
+    // A reading format is not an edit of the entry.
+    const bool wasLoading = loading_;
+    loading_ = true;
+    applyTextFormat(edit_, reading_);
+    loading_ = wasLoading;
 }
 
 void RichTextView::formatTitleLine(int threshold) {

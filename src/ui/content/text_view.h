@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ui/text/text_format_tools.h"
 #include "view/view_interfaces.h"
 
 class QTextEdit;
@@ -30,6 +31,9 @@ public:
 
     QTextEdit* editor() const { return edit_; }
     void setTitleSettings(TitleLineSettings s) { title_ = std::move(s); }
+    // The book's reading format (`rich1ini1`).
+    void setReadingFormat(TextFormatDefaults f) { reading_ = std::move(f); }
+    const TextFormatDefaults& readingFormat() const { return reading_; }
 
     // The editor's text as it is stored: RTF, or GBK plain text.
     std::string richText() const;
@@ -56,6 +60,7 @@ signals:
 private:
     QTextEdit* edit_ = nullptr;
     TitleLineSettings title_;
+    TextFormatDefaults reading_;
     bool loading_ = false;
 };
 

@@ -23,6 +23,7 @@
 #include "shell/instance_registry.h"
 #include "shell/line_list_file.h"
 #include "shell/safe_path.h"
+#include "shell/viewer_handoff.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
@@ -41,6 +42,7 @@
 #include "ui/reader/reader_controller.h"
 #include "ui/search/search_indexer.h"
 #include "ui/session/book_session.h"
+#include "ui/session/book_settings_applier.h"
 #include "ui/session/catalog_autosave.h"
 #include "ui/text/text_tools_area.h"
 #include "ui/upload/publish_controller.h"
@@ -129,6 +131,7 @@ void MainWindow::buildAreas() {
     parts.menu = [this](const QString& name, const QString& title) {
         return menuNamed(name, title);
     };
+    parts.bookSettings = new BookSettingsApplier(parts);
     auto save = [this] { return saveCatalog(); };
 
     SessionController::Hooks login;
@@ -202,6 +205,8 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
 
     // 2. Folders. Without a private scratch folder nothing can be unpacked safely.
     const Status folderStatus = blini(options.programFile, folders_);
+    // Files an earlier run handed to outside viewers (their exit had to leave them).
+    if (folderStatus) sweepHandedFiles(folders_.temp, static_cast<long>(::getpid()));
     notices_->setHome(folders_.home);
     notices_->setSupportAddress(supportAddress(programSettingsFile(folders_)));
     if (drop_) drop_->setUserSettingsFile(userSettingsFile(folders_));

@@ -18,6 +18,7 @@ class QWidget;
 namespace qk::ui {
 
 class BookSession;
+class BookSettingsApplier;
 class CatalogPane;
 class ContentArea;
 class Notices;
@@ -37,6 +38,8 @@ struct WindowParts {
     const FolderSet* folders = nullptr;
     // The catalog and content side by side: disabled while a panel or a job holds the window.
     QWidget* workArea = nullptr;
+    // Applies a book's settings when it opens (set before the book areas are made).
+    BookSettingsApplier* bookSettings = nullptr;
     // The menu bar's menu with this object name, made with the title when it is not there.
     std::function<QMenu*(const QString& objectName, const QString& title)> menu;
 };

@@ -22,6 +22,7 @@
 #include "ui/reader/reader_texts.h"
 #include "ui/reader/starting_splash.h"
 #include "ui/session/book_session.h"
+#include "ui/session/book_settings_applier.h"
 
 namespace qk::ui {
 
@@ -192,6 +193,11 @@ bool ReaderController::startReading() {
     cb.rights = reader_->sessionRights();
     cb.display.offlineReading = book.workingOffline();
     cb.display.pageTemplate.templatePath = book.templatePage();
+    // The downloaded settings package and records.
+    const view::BookOptions options =
+        view::readerBookOptions(book.settingsTemp(), book.cacheFolder() / "booksoftinis",
+                                book.settingsTemp() / "upset" / "bookstart1", book.templatePage());
+    fillContentBook(cb, options);
     content->openBook(cb);
     // Pages of a book read from a server see no local file outside its scratch folder.
     if (WebPageView* page = content->pageView()) page->confineLocalFiles(book.contentFolder());
@@ -205,6 +211,7 @@ bool ReaderController::startReading() {
     hooks_.hideAuthorTools();
     if (!book.caption().empty() || book.workingOffline())
         parts_.window->setWindowTitle(reader_->caption());
+    if (parts_.bookSettings) parts_.bookSettings->apply(options);
     parts_.status->setPoints(readertexts::pointsPanel(book.points()));
     initMenus();
 

@@ -268,18 +268,23 @@ void TextFormatTools::tidyText() {
 }
 
 void TextFormatTools::applyDefaultFormat() {
+    applyTextFormat(edit_, defaults_);
+}
+
+void applyTextFormat(QTextEdit* edit, const TextFormatDefaults& format) {
     QTextCharFormat cf;
-    if (!defaults_.fontName.isEmpty()) cf.setFontFamilies({defaults_.fontName});
-    if (defaults_.pointSize > 0) cf.setFontPointSize(defaults_.pointSize);
-    cf.setForeground(defaults_.color);
-    cf.setFontWeight(defaults_.bold ? QFont::Bold : QFont::Normal);
-    cf.setFontItalic(defaults_.italic);
-    cf.setFontUnderline(defaults_.underline);
-    QTextCursor c(edit_->document());
+    if (!format.fontName.isEmpty()) cf.setFontFamilies({format.fontName});
+    if (format.pointSize > 0) cf.setFontPointSize(format.pointSize);
+    cf.setForeground(format.color);
+    cf.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
+    cf.setFontItalic(format.italic);
+    cf.setFontUnderline(format.underline);
+    QTextCursor c(edit->document());
     c.beginEditBlock();
     c.select(QTextCursor::Document);
     c.mergeCharFormat(cf);
-    c.mergeBlockFormat(blockFormatOf(defaults_.paragraph, defaults_.lineSpacing));
+    if (format.paragraphSet)
+        c.mergeBlockFormat(blockFormatOf(format.paragraph, format.lineSpacing));
     c.endEditBlock();
 }
 

@@ -33,7 +33,11 @@ struct TextFormatDefaults {
     bool underline = false;
     view::ParagraphValues paragraph;
     double lineSpacing = 0;
+    bool paragraphSet = true; // false: the paragraphs keep their own values
 };
+
+// Puts the format over the whole text of `edit` (`rich1ini`, `rich1ini1`).
+void applyTextFormat(QTextEdit* edit, const TextFormatDefaults& format);
 
 // The text view's editing commands, bound to any QTextEdit (`RichEdit1`). Each command is a
 // QAction named after the button or menu item that runs it (`SpeedButton9` "粗体", ...),

@@ -32,6 +32,7 @@
 #include "ui/text/text_tool_state.h"
 #include "view/content_kind.h"
 #include "view/links/link_resolver.h"
+#include "view/text_format_record.h"
 
 namespace qk::ui {
 
@@ -114,6 +115,8 @@ TextToolsArea::TextToolsArea(WindowParts parts, std::function<bool()> saveCatalo
     connect(content, &ContentArea::displayFinished, this, &TextToolsArea::update);
     connect(content, &ContentArea::catalogReadOnlyChanged, this, &TextToolsArea::update);
     connect(parts_.session, &BookSession::bookOpened, this, &TextToolsArea::bookOpened);
+    connect(tools_, &TextFormatTools::defaultFormatChanged, this,
+            &TextToolsArea::storeParagraphDefaults);
     connect(parts_.session, &BookSession::currentEntryChanged, this, &TextToolsArea::update);
     update();
 }
@@ -124,6 +127,19 @@ void TextToolsArea::bookOpened() {
         tools_->setDefaultFormat(
             newTextFormatOf(readsoftinis(displaySettingsFile(parts_.session->folder()))));
     update();
+}
+
+void TextToolsArea::storeParagraphDefaults(const TextFormatDefaults& f) {
+    // "设成默认值": the book's record keeps the values, and texts read from now on take them.
+    if (!localBook(*parts_.session) || parts_.session->folder().empty()) return;
+    const std::filesystem::path folder = parts_.session->folder();
+    DisplaySettings record = readsoftinis(displaySettingsFile(folder));
+    view::storeParagraphDefaults(record, f.paragraph, f.lineSpacing);
+    if (const Status st = savesoftinis(record, folder); !st) {
+        parts_.notices->mymessage(QString::fromStdString(st.message()));
+        return;
+    }
+    parts_.content->textView()->setReadingFormat(readingFormatOf(record));
 }
 
 void TextToolsArea::buildToolsAndMenu() {

@@ -15,6 +15,7 @@ class QToolBar;
 namespace qk::ui {
 
 class TextFormatTools;
+struct TextFormatDefaults;
 class TextLinkController;
 
 // The text view's commands in the window: the text tool bar `Panel20`, the menu "格式", the
@@ -48,6 +49,7 @@ private:
     void showTextContextMenu(const QPoint& pos);
     void showCatalogReaderMenu(const QPoint& pos);
     void bookOpened();
+    void storeParagraphDefaults(const TextFormatDefaults& f);
 
     WindowParts parts_;
     std::function<bool()> saveCatalog_;

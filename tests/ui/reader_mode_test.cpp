@@ -191,6 +191,9 @@ TEST_F(ReaderMode, LinkedBookShowsServerCatalogAndEntriesOnDemand) {
                std::string::npos;
     }));
     EXPECT_TRUE(answerer.seen().empty());
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(main->grab().save(QString::fromLocal8Bit(dir) + "/main-window-reader.png"));
+    }
 
     // A free PDF shows in the page view.
     select(main, 1);

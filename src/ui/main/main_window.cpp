@@ -26,6 +26,7 @@
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
+#include "ui/appearance/action_icons.h"
 #include "ui/catalog/book_area.h"
 #include "ui/drop/drop_window.h"
 #include "ui/import/import_area.h"
@@ -40,6 +41,7 @@
 #include "ui/main/window_parts.h"
 #include "ui/reader/reader_controller.h"
 #include "ui/search/search_indexer.h"
+#include "ui/settings/settings_area.h"
 #include "ui/session/book_session.h"
 #include "ui/session/catalog_autosave.h"
 #include "ui/text/text_tools_area.h"
@@ -72,6 +74,7 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     session_ = new BookSession(this);
     buildWindow();
     buildAreas();
+    ActionIcons::apply(this);
     // After a reported error the work area takes input again.
     connect(notices_.get(), &Notices::errorReported, this, [this] { splitter_->setEnabled(true); });
     content_->setErrorReporter([this](int number, const std::string& text) {
@@ -190,6 +193,8 @@ void MainWindow::buildAreas() {
     printArea_ =
         new PrintArea(parts, textArea_->contextMenu(), [this] { importArea_->showPanel(); });
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
+    // Applying the book's display settings connects to SettingsArea::settingsChanged.
+    new SettingsArea(parts);
 }
 
 StartupResult MainWindow::formCreate(const StartOptions& options) {

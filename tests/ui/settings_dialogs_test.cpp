@@ -106,6 +106,22 @@ TEST_F(SettingsDialogsTest, EveryCommandHasAPicture) {
     for (QToolBar* bar : main->findChildren<QToolBar*>())
         EXPECT_NE(bar->toolButtonStyle(), Qt::ToolButtonTextOnly)
             << bar->objectName().toStdString();
+
+    // The program's own pictures load, so a desktop without a theme still shows them.
+    const QStringList own = QDir(QStringLiteral(":/qkbook/icons")).entryList();
+    ASSERT_GT(own.size(), 100);
+    QImage sheet(12 * 32, static_cast<int>((own.size() + 11) / 12) * 32, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    for (int i = 0; i < own.size(); ++i) {
+        const QPixmap pm = QIcon(QStringLiteral(":/qkbook/icons/") + own[i]).pixmap(24, 24);
+        EXPECT_FALSE(pm.isNull()) << own[i].toStdString();
+        p.drawPixmap((i % 12) * 32 + 4, (i / 12) * 32 + 4, pm);
+    }
+    p.end();
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(sheet.save(QString::fromLocal8Bit(dir) + "/own-icons.png"));
+    }
 }
 
 TEST_F(SettingsDialogsTest, SoftwareSettingsStoreColourFontBackgroundAndBanner) {

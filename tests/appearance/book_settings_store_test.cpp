@@ -96,12 +96,14 @@ TEST(BookSettingsStore, NewBookDefaultsAndCopiesIntoTheStartRecord) {
     ASSERT_TRUE(store.set(def("display:8"), "#102030"));
     ASSERT_TRUE(store.set(def("display:1044"), "#0A0B0C"));
     ASSERT_TRUE(store.save());
-    RecordReader start(readBytes(startSettingsFile(dir.path())));
+    const std::string startBytes = readBytes(startSettingsFile(dir.path()));
+    RecordReader start(startBytes);
     EXPECT_EQ(start.u8(340), 3);
     EXPECT_EQ(start.i32(344), 21);
     EXPECT_EQ(start.u8(309), 1);
     EXPECT_EQ(start.u8(278), 1);
-    RecordReader display(readBytes(displaySettingsFile(dir.path())));
+    const std::string displayBytes = readBytes(displaySettingsFile(dir.path()));
+    RecordReader display(displayBytes);
     EXPECT_EQ(display.u32(8), winRgb(0x10, 0x20, 0x30));
     EXPECT_EQ(display.u8(1044), 0x0A);
     EXPECT_EQ(display.u8(1046), 0x0C);

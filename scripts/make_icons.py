@@ -90,7 +90,9 @@ ICONS = {
     "user-trash-full": tile(ORANGE, '<path d="M8 8h8l-1 11h-6z" fill="#ffffff"/>' +
                             stroke("M6.5 7.5h11", width=1.6) + '<circle cx="12" cy="5.5" r="1.8" fill="#fff"/>'),
     "go-previous": arrow(0), "go-next": arrow(180), "go-up": arrow(90), "go-down": arrow(270),
-    "go-jump": arrow(180, ORANGE), "go-home": tile(BLUE, '<path d="M12 5l7 6h-2v7h-4v-4h-2v4H7v-7H5z" fill="#fff"/>'),
+    "go-jump": arrow(180, ORANGE),
+    "go-top": arrow(90) + stroke("M5 3.5h14", color="#1d5ea8"),
+    "go-bottom": arrow(270) + stroke("M5 20.5h14", color="#1d5ea8"), "go-home": tile(BLUE, '<path d="M12 5l7 6h-2v7h-4v-4h-2v4H7v-7H5z" fill="#fff"/>'),
     "list-add": tile(GREEN, PLUS), "list-remove": tile(ORANGE, MINUS),
     "view-sort-ascending": tile(TEAL, stroke("M8 17V7M5.5 9.5L8 7l2.5 2.5M13 8h5M13 12h4M13 16h3")),
     "view-sort-descending": tile(TEAL, stroke("M8 7v10M5.5 14.5L8 17l2.5-2.5M13 8h3M13 12h4M13 16h5")),

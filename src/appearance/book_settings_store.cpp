@@ -316,6 +316,19 @@ Status BookSettingsStore::set(const SettingDef& d, std::string_view valueGbk) {
     return {};
 }
 
+void BookSettingsStore::storeBookDialogState(const WindowPlacement& window) {
+    StartSettings placed;
+    storeWindowPlacement(placed, window);
+    RecordWriter w(start_);
+    w.i32(StartSettings::Offsets::windowLeft, placed.windowLeft);
+    w.i32(StartSettings::Offsets::windowTop, placed.windowTop);
+    w.i32(StartSettings::Offsets::windowWidth, placed.windowWidth);
+    w.i32(StartSettings::Offsets::windowHeight, placed.windowHeight);
+    w.u8(226, 0);
+    w.u8(227, 0);
+    startChanged_ = true;
+}
+
 Status BookSettingsStore::save() {
     if (displayChanged_) {
         if (Status st = savesoftinis(decodeDisplaySettings(display_), folder_); !st) return st;

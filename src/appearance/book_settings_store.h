@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "appearance/settings_table.h"
+#include "shell/start_settings.h"
 #include "shell/status.h"
 
 // The settings of one book folder as the two settings dialogs edit them: the display and start
@@ -26,6 +27,9 @@ public:
     // colour, a choice not in the list, an unreadable picture file) and for the refused book
     // name ("请输入书名！"); numbers that are not numbers take the dialog's defaults.
     Status set(const SettingDef& d, std::string_view valueGbk);
+    // The book dialog's OK: the main window's position (top -14 when maximised) and bytes 226
+    // and 227 cleared.
+    void storeBookDialogState(const WindowPlacement& window);
     // Writes the records that changed (atomic).
     Status save();
 

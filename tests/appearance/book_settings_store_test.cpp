@@ -127,7 +127,12 @@ TEST(BookSettingsStore, RefusalsChangeNothing) {
     EXPECT_EQ(store.value(def("display:1072")), "200");
 
     ASSERT_TRUE(store.set(def("start:443"), gbk::fromUtf8("我的书")));
+    store.storeBookDialogState({10, 20, 800, 600, true});
     ASSERT_TRUE(store.save());
+    const StartSettings saved = decodeStartSettings(readBytes(startSettingsFile(dir.path())));
+    EXPECT_EQ(saved.windowLeft, 10);
+    EXPECT_EQ(saved.windowTop, StartSettings::kMaximisedTop);
+    EXPECT_EQ(saved.windowHeight, 600);
     EXPECT_EQ(decodeStartSettings(readBytes(startSettingsFile(dir.path()))).bookName,
               gbk::fromUtf8("我的书"));
 }

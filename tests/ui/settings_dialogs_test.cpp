@@ -215,6 +215,7 @@ TEST_F(SettingsDialogsTest, BookSettingsRefuseTheDefaultName) {
     ASSERT_TRUE(dialog->applySettings());
     const std::string start = record(qk::startSettingsFile(folder));
     EXPECT_EQ(qk::RecordReader(start).u8(229), 25);
+    EXPECT_EQ(qk::RecordReader(start).i32(60), main->geometry().width()); // the window's place
     EXPECT_EQ(qk::gbk::toUtf8(qk::RecordReader(start).str(443, 128)), "我的书");
     EXPECT_EQ(qk::gbk::toUtf8(qk::readinifile(folder / "db" / "txtinifile.ini", "txt", "bttxt")),
               "标题");

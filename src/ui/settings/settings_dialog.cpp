@@ -411,6 +411,13 @@ bool SettingsDialog::applySettings() {
             return false;
         }
     }
+    if (kind_ == Kind::Book) {
+        if (QWidget* window = parentWidget()) {
+            const QRect g = window->isMaximized() ? window->normalGeometry() : window->geometry();
+            store_.storeBookDialogState(
+                {g.left(), g.top(), g.width(), g.height(), window->isMaximized()});
+        }
+    }
     // The hidden page-turn tab showed 20/10 for margins of 0 and stores what it showed.
     if (kind_ == Kind::Software)
         for (const SettingDef& d : appearance::settingTable())

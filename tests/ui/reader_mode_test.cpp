@@ -182,6 +182,9 @@ TEST_F(ReaderMode, LinkedBookShowsServerCatalogAndEntriesOnDemand) {
     auto* upload = main->findChild<QAction*>(QStringLiteral("UploadAll"));
     ASSERT_NE(upload, nullptr);
     EXPECT_FALSE(upload->isVisible());
+    auto* settings = main->findChild<QMenu*>(QStringLiteral("SettingsMenu"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->menuAction()->isVisible());
     EXPECT_EQ(points(main), QStringLiteral(" 可用积分:5"));
 
     // The first entry is shown: its rich text was downloaded and unpacked.

@@ -41,9 +41,9 @@
 #include "ui/main/window_parts.h"
 #include "ui/reader/reader_controller.h"
 #include "ui/search/search_indexer.h"
-#include "ui/settings/settings_area.h"
 #include "ui/session/book_session.h"
 #include "ui/session/catalog_autosave.h"
+#include "ui/settings/settings_area.h"
 #include "ui/text/text_tools_area.h"
 #include "ui/upload/publish_controller.h"
 
@@ -175,8 +175,11 @@ void MainWindow::buildAreas() {
     ReaderController::Hooks reader;
     reader.bringToFront = [this] { bringToFront(); };
     reader.requestClose = [this] { requestClose(); };
-    reader.hideAuthorTools = [this] {
+    // Applying the book's display settings connects to SettingsArea::settingsChanged.
+    auto* settingsArea = new SettingsArea(parts);
+    reader.hideAuthorTools = [this, settingsArea] {
         bookArea_->setAuthorToolsVisible(false);
+        settingsArea->update();
         publishArea_->setVisible(false);
         importArea_->update();
         textArea_->update();
@@ -193,8 +196,6 @@ void MainWindow::buildAreas() {
     printArea_ =
         new PrintArea(parts, textArea_->contextMenu(), [this] { importArea_->showPanel(); });
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
-    // Applying the book's display settings connects to SettingsArea::settingsChanged.
-    new SettingsArea(parts);
 }
 
 StartupResult MainWindow::formCreate(const StartOptions& options) {

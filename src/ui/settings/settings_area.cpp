@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "ui/app/notices.h"
+#include "ui/main/main_state.h"
 #include "ui/session/book_session.h"
 
 namespace qk::ui {
@@ -26,6 +27,9 @@ void SettingsArea::update() {
     const bool on = authoring(parts_);
     software_action_->setEnabled(on);
     book_action_->setEnabled(on);
+    // Readers never see the author's settings commands.
+    if (auto* menu = qobject_cast<QMenu*>(software_action_->parent()))
+        menu->menuAction()->setVisible(!parts_.state->readerMode);
 }
 
 SettingsDialog* SettingsArea::open(SettingsDialog::Kind kind, QPointer<SettingsDialog>& slot) {

@@ -76,6 +76,14 @@ void encodeFields(const DisplaySettings& s, std::string& bytes) {
 
 DisplaySettings::DisplaySettings() : catalogFontName(gbk::fromUtf8("宋体")), versionText(kVersion) {
     encodeFields(*this, bytes);
+    // Defaults of settings no field names: tool-bar hints, transitions on pictures at random,
+    // Word editable while browsing, document attributes kept out of the search choices.
+    RecordWriter w(bytes);
+    w.u8(740, 1);
+    w.u8(1003, 1);
+    w.i32(1004, 50);
+    w.u8(1102, 1);
+    w.u8(1116, 1);
 }
 
 DisplaySettings decodeDisplaySettings(std::string_view fileContent) {

@@ -191,6 +191,9 @@ TEST_F(ReaderMode, LinkedBookShowsServerCatalogAndEntriesOnDemand) {
     auto* upload = main->findChild<QAction*>(QStringLiteral("UploadAll"));
     ASSERT_NE(upload, nullptr);
     EXPECT_FALSE(upload->isVisible());
+    auto* settings = main->findChild<QMenu*>(QStringLiteral("SettingsMenu"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(settings->menuAction()->isVisible());
     EXPECT_EQ(points(main), QStringLiteral(" 可用积分:5"));
 
     // The first entry is shown: its rich text was downloaded and unpacked.
@@ -200,6 +203,9 @@ TEST_F(ReaderMode, LinkedBookShowsServerCatalogAndEntriesOnDemand) {
                std::string::npos;
     }));
     EXPECT_TRUE(answerer.seen().empty());
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(main->grab().save(QString::fromLocal8Bit(dir) + "/main-window-reader.png"));
+    }
 
     // A free PDF shows in the page view.
     select(main, 1);

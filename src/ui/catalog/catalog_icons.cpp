@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "catalog/editing/catalog_images.h"
+#include "ui/appearance/action_icons.h"
 
 namespace qk::ui {
 
@@ -51,20 +52,41 @@ CatalogIcons& CatalogIcons::instance() {
     return icons;
 }
 
+namespace {
+
+// Freedesktop names for the fixed images; the theme's pictures, the program's own without one.
+constexpr const char* kBuiltInIcons[10] = {
+    "emblem-important", "emblem-favorite", "starred",    "dialog-information", "emblem-default",
+    "emblem-documents", "emblem-photos",   "emblem-web", "emblem-mail",        "task-due",
+};
+// Images 13-21: the content kinds of treeinitb1 (Excel, Word, PowerPoint, PDF, CHM, program,
+// JPEG, GIF, bitmap).
+constexpr const char* kKindIcons[9] = {
+    "x-office-spreadsheet", "x-office-document", "x-office-presentation",
+    "application-pdf",      "help-contents",     "application-x-executable",
+    "image-x-generic",      "image-x-generic",   "image-x-generic",
+};
+
+QIcon themed(const char* name) {
+    return ActionIcons::themed(QString::fromLatin1(name));
+}
+
+} // namespace
+
 void CatalogIcons::ensure() const {
     if (drawn_) return;
     drawn_ = true;
-    icons_[0] = drawn(QColor(230, 230, 230), {});
-    icons_[1] = drawn(QColor(250, 210, 90), {}, true);
-    icons_[2] = drawn(Qt::white, {});
+    icons_[0] = themed("text-x-generic");
+    // A branch shows the open folder while it is expanded (the view asks for the On state).
+    QIcon branch = themed("folder");
+    for (const QSize& size : {QSize(16, 16), QSize(24, 24)})
+        branch.addPixmap(themed("folder-open").pixmap(size), QIcon::Normal, QIcon::On);
+    icons_[1] = branch;
+    icons_[2] = themed("text-x-generic");
     for (int i = 3; i <= 12; ++i)
-        icons_[static_cast<std::size_t>(i)] =
-            drawn(QColor::fromHsv((i - 3) * 36, 90, 245), QString::number(i - 2));
-    // Content kinds: 13 page, 14 picture, 15 document, 16-21 other kinds.
-    const char* kinds[] = {"W", "P", "D", "X", "F", "M", "E", "Z", "S"};
+        icons_[static_cast<std::size_t>(i)] = themed(kBuiltInIcons[i - 3]);
     for (int i = 13; i <= 21; ++i)
-        icons_[static_cast<std::size_t>(i)] =
-            drawn(QColor(200, 225, 250), QString::fromLatin1(kinds[i - 13]));
+        icons_[static_cast<std::size_t>(i)] = themed(kKindIcons[i - 13]);
     for (int i = 22; i <= 36; ++i)
         icons_[static_cast<std::size_t>(i)] = drawn(QColor(220, 240, 210), QString::number(i - 11));
     icons_[catalog::kImageMarked] = drawnMark();

@@ -27,6 +27,7 @@
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
+#include "ui/appearance/action_icons.h"
 #include "ui/catalog/book_area.h"
 #include "ui/drop/drop_window.h"
 #include "ui/import/import_area.h"
@@ -44,6 +45,7 @@
 #include "ui/session/book_session.h"
 #include "ui/session/book_settings_applier.h"
 #include "ui/session/catalog_autosave.h"
+#include "ui/settings/settings_area.h"
 #include "ui/text/text_tools_area.h"
 #include "ui/upload/publish_controller.h"
 
@@ -74,6 +76,7 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     session_ = new BookSession(this);
     buildWindow();
     buildAreas();
+    ActionIcons::apply(this);
     // After a reported error the work area takes input again.
     connect(notices_.get(), &Notices::errorReported, this, [this] { splitter_->setEnabled(true); });
     content_->setErrorReporter([this](int number, const std::string& text) {
@@ -175,8 +178,11 @@ void MainWindow::buildAreas() {
     ReaderController::Hooks reader;
     reader.bringToFront = [this] { bringToFront(); };
     reader.requestClose = [this] { requestClose(); };
-    reader.hideAuthorTools = [this] {
+    // Applying the book's display settings connects to SettingsArea::settingsChanged.
+    auto* settingsArea = new SettingsArea(parts);
+    reader.hideAuthorTools = [this, settingsArea] {
         bookArea_->setAuthorToolsVisible(false);
+        settingsArea->update();
         publishArea_->setVisible(false);
         importArea_->update();
         textArea_->update();

@@ -57,8 +57,8 @@ TEST(PageBookmarks, ListsAfterDeletingAndReloading) {
     EXPECT_EQ(again.position(1), "9");
     const auto lines = again.lines([](std::size_t i) { return "e" + std::to_string(i); });
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::string(marktext::kLinePrefix) + "1-e3");
-    EXPECT_EQ(lines[1], std::string(marktext::kLinePrefix) + "2-e7");
+    EXPECT_EQ(lines[0], qk::gbk::fromUtf8(marktext::kLinePrefix) + "1-e3");
+    EXPECT_EQ(lines[1], qk::gbk::fromUtf8(marktext::kLinePrefix) + "2-e7");
     EXPECT_FALSE(again.remove(5));
 
     // A damaged index line goes nowhere; lists of different lengths are cut.

@@ -26,6 +26,7 @@
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
+#include "ui/attach/attachment_area.h"
 #include "ui/catalog/book_area.h"
 #include "ui/drop/drop_window.h"
 #include "ui/import/import_area.h"
@@ -38,7 +39,9 @@
 #include "ui/main/control_texts.h"
 #include "ui/main/status_panels.h"
 #include "ui/main/window_parts.h"
+#include "ui/password/password_area.h"
 #include "ui/reader/reader_controller.h"
+#include "ui/reading/reading_aids_area.h"
 #include "ui/search/search_indexer.h"
 #include "ui/session/book_session.h"
 #include "ui/session/catalog_autosave.h"
@@ -190,6 +193,10 @@ void MainWindow::buildAreas() {
     printArea_ =
         new PrintArea(parts, textArea_->contextMenu(), [this] { importArea_->showPanel(); });
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
+    // Areas the window never calls: they live as the window's children.
+    new AttachmentArea(parts);
+    new PasswordArea(parts);
+    new ReadingAidsArea(parts);
 }
 
 StartupResult MainWindow::formCreate(const StartOptions& options) {

@@ -21,8 +21,7 @@ inline constexpr const char* kClose = "关闭";
 inline constexpr const char* kHelp = "帮助";
 } // namespace notetext
 
-// RGB(2, 3, 253) as a Windows colour value (0x00BBGGRR).
-inline constexpr std::int32_t kAnnotationColour = 0x00FD0302;
+// Annotated words carry kAnnotationColour (view/links/link_table.h), RGB(2, 3, 253).
 inline constexpr std::size_t kAnnotationNameMax = 50;
 inline constexpr const char* kAnnotationBreak = "\r\n";
 

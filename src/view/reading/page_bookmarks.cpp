@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/file_util.h"
+#include "shell/gbk.h"
 #include "shell/line_list_file.h"
 
 namespace qk::view {
@@ -66,7 +67,7 @@ PageBookmarks::lines(const std::function<std::string(std::size_t)>& name) const 
     std::vector<std::string> out;
     for (std::size_t i = 0; i < positions_.size(); ++i) {
         auto idx = index(i);
-        out.push_back(std::string(marktext::kLinePrefix) + std::to_string(i + 1) + "-" +
+        out.push_back(gbk::fromUtf8(marktext::kLinePrefix) + std::to_string(i + 1) + "-" +
                       (idx ? name(*idx) : std::string()));
     }
     return out;

@@ -57,7 +57,7 @@ public:
     std::size_t size() const { return positions_.size(); }
     const std::string& position(std::size_t line) const { return positions_[line]; }
     std::optional<std::size_t> index(std::size_t line) const;
-    // "页内书签 " + running number (from 1) + "-" + the entry's name.
+    // "页内书签 " + running number (from 1) + "-" + the entry's name (GBK).
     std::vector<std::string> lines(const std::function<std::string(std::size_t)>& name) const;
 
     const std::filesystem::path& positionsFile() const { return posFile_; }

@@ -1,9 +1,11 @@
 #include "ui/reading/reading_aids_area.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QToolTip>
 
 #include "shell/safe_path.h"
 #include "shell/start_settings.h"
@@ -15,6 +17,7 @@
 #include "ui/reading/media_panel.h"
 #include "ui/reading/notes_panel.h"
 #include "ui/session/book_session.h"
+#include "view/links/page_navigation.h"
 #include "view/reading/annotation_store.h"
 
 namespace qk::ui {
@@ -42,6 +45,13 @@ ReadingAidsArea::ReadingAidsArea(WindowParts parts)
     menu->addAction(notesAction);
     menu->addAction(annotate);
 
+    // "zs-" links of pages show the annotation of their key.
+    connect(parts_.content, &ContentArea::linkRequested, this, [this](const std::string& href) {
+        const view::NavigationDecision d = view::classifyNavigation(href, {});
+        if (d.action != view::NavigationDecision::Action::Annotation) return;
+        if (auto text = annotations_->store().lookup(d.key))
+            QToolTip::showText(QCursor::pos(), fromGbk(*text), parts_.content);
+    });
     // Annotations last for the open book only.
     connect(parts_.session, &BookSession::bookOpened, this,
             [this] { annotations_->store().clear(); });

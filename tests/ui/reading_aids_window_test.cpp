@@ -8,8 +8,10 @@
 #include <QMediaPlayer>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "ui/attach/attachment_area.h"
 #include "ui/content/content_area.h"
 #include "ui/content/text_view.h"
+#include "ui/main/catalog_pane.h"
 #include "ui/main/main_window.h"
 #include "ui/password/password_area.h"
 #include "ui/reading/annotation_panel.h"
@@ -123,6 +126,11 @@ TEST_F(ReadingAidsWindowTest, AttachmentsAreImportedSavedAndOpened) {
     EXPECT_EQ(area->list()->topLevelItem(0)->text(1), QStringLiteral("a.pdf"));
     EXPECT_EQ(area->list()->topLevelItem(1)->text(3), QStringLiteral("1"));
 
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR")) {
+        aids->bookmarks()->A1Click();
+        main->catalogPane()->pageControl()->setCurrentIndex(2);
+        EXPECT_TRUE(main->grab().save(QString::fromLocal8Bit(dir) + "/attachments.png"));
+    }
     area->list()->setCurrentItem(area->list()->topLevelItem(1));
     area->Button20Click();
     EXPECT_EQ(qktest::readBytes(saved), "second");

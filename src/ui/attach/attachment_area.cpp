@@ -80,13 +80,14 @@ AttachmentArea::AttachmentArea(WindowParts parts)
     });
     parts_.menu(QStringLiteral("ViewMenu"), tr8("查看(&V)"))->addAction(show_);
 
-    parts_.session->addObserver(this);
+    session_ = parts_.session;
+    session_->addObserver(this);
     connect(parts_.session, &BookSession::bookOpened, this, &AttachmentArea::refresh);
     connect(parts_.session, &BookSession::bookClosing, list_, &QTreeWidget::clear);
 }
 
 AttachmentArea::~AttachmentArea() {
-    parts_.session->removeObserver(this);
+    if (session_) session_->removeObserver(this);
 }
 
 fs::path AttachmentArea::working() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -60,6 +61,8 @@ private:
     void say(const QString& text);
 
     WindowParts parts_;
+    // The window deletes the session before its areas.
+    QPointer<BookSession> session_;
     QDockWidget* dock_ = nullptr;
     QTreeWidget* list_ = nullptr;
     QPushButton* import_ = nullptr;

@@ -105,6 +105,16 @@ TEST(AttachmentFile, AddExtractDeleteRenumbers) {
     ASSERT_TRUE(after.extract(1, dir.path() / "c.out"));
     EXPECT_EQ(readBack(dir.path() / "c.out"), "x");
 
+    // An attachment edited outside is taken back in its place under its name.
+    writeFile(dir.path() / "edited.tmp", "edited text");
+    ASSERT_TRUE(after.replace(0, dir.path() / "edited.tmp"));
+    ASSERT_TRUE(after.load());
+    ASSERT_EQ(after.count(), 2u);
+    EXPECT_EQ(after.list()[0].name, "a.txt");
+    ASSERT_TRUE(after.extract(0, dir.path() / "a.out"));
+    EXPECT_EQ(readBack(dir.path() / "a.out"), "edited text");
+    EXPECT_EQ(after.list()[1].name, "c.txt");
+
     ASSERT_TRUE(after.remove(0));
     ASSERT_TRUE(after.remove(0));
     EXPECT_FALSE(fs::exists(file.path()));

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -137,6 +138,19 @@ TEST_F(ReadingAidsWindowTest, AttachmentsAreImportedSavedAndOpened) {
     area->openSelected();
     EXPECT_TRUE(inPage);
     EXPECT_EQ(qktest::readBytes(opened), "second");
+
+    // The PDF opens outside; edited there, it is taken back when the window is active again.
+    area->list()->setCurrentItem(area->list()->topLevelItem(0));
+    area->openSelected();
+    EXPECT_FALSE(inPage);
+    qktest::writeBytes(opened, "%PDF-1.4 edited outside");
+    fs::last_write_time(opened, fs::last_write_time(opened) + std::chrono::seconds(5));
+    area->takeBackOutsideEdit();
+    ASSERT_EQ(area->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(area->list()->topLevelItem(0)->text(1), QStringLiteral("a.pdf"));
+    area->list()->setCurrentItem(area->list()->topLevelItem(0));
+    area->Button20Click();
+    EXPECT_EQ(qktest::readBytes(saved), "%PDF-1.4 edited outside");
 
     // The list follows the current entry.
     ASSERT_TRUE(select(0));

@@ -146,6 +146,21 @@ Status AttachmentFile::add(const fs::path& source) {
     return commit(tableEnd_ + kAttachmentMarkerSize + written, next);
 }
 
+Status AttachmentFile::replace(std::size_t index, const fs::path& source) {
+    if (index >= records_.size())
+        return Status::error("no attachment " + std::to_string(index + 1));
+    const std::string name = records_[index].name;
+    if (Status st = add(source); !st) return st;
+    std::vector<AttachmentRecord> next = records_;
+    AttachmentRecord fresh = next.back();
+    next.pop_back();
+    fresh.name = name;
+    next[index] = fresh;
+    if (Status st = commit(tableEnd_, next); !st) return st;
+    if (unusedBytes() * 2 > fileSize_) return compact();
+    return {};
+}
+
 std::uint64_t AttachmentFile::unusedBytes() const {
     std::uint64_t used = kAttachmentHeadSize + records_.size() * kAttachmentRecordSize;
     for (const auto& r : records_)

@@ -42,6 +42,9 @@ public:
     // Removes attachment `index` (from 0); the later ones move up. The file is compacted when
     // more than half of it is unused, and removed when no attachment is left.
     Status remove(std::size_t index);
+    // Replaces attachment `index` by the file `source` (an attachment edited outside), keeping
+    // its place and stored name.
+    Status replace(std::size_t index, const std::filesystem::path& source);
     // Unpacks attachment `index` to `out` (replaced).
     Status extract(std::size_t index, const std::filesystem::path& out) const;
 

@@ -64,6 +64,15 @@ Status detachFile(catalog::CatalogBook& book, catalog::CatalogNode& node, const 
     return {};
 }
 
+Status replaceAttachment(catalog::CatalogBook& book, catalog::CatalogNode& node,
+                         const fs::path& working, std::size_t index, const fs::path& edited) {
+    AttachmentFile file{fs::path()};
+    if (Status st = openFor(working, node.record(), file); !st) return st;
+    if (Status st = file.replace(index, edited); !st) return st;
+    markEntryChanged(book, node);
+    return {};
+}
+
 Status listAttachments(const fs::path& working, const catalog::EntryRecord& record,
                        std::vector<AttachmentRecord>& out) {
     AttachmentFile file{fs::path()};

@@ -43,6 +43,10 @@ Status attachFiles(catalog::CatalogBook& book, catalog::CatalogNode& node,
 // Deletes attachment `index` (from 0) of `node`.
 Status detachFile(catalog::CatalogBook& book, catalog::CatalogNode& node,
                   const std::filesystem::path& working, std::size_t index);
+// Takes back attachment `index` (from 0) of `node` from `edited`, a copy changed outside.
+Status replaceAttachment(catalog::CatalogBook& book, catalog::CatalogNode& node,
+                         const std::filesystem::path& working, std::size_t index,
+                         const std::filesystem::path& edited);
 // The attachments of `node` as stored.
 Status listAttachments(const std::filesystem::path& working, const catalog::EntryRecord& record,
                        std::vector<AttachmentRecord>& out);

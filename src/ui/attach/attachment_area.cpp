@@ -1,6 +1,7 @@
 #include "ui/attach/attachment_area.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -84,6 +85,10 @@ AttachmentArea::AttachmentArea(WindowParts parts)
     session_->addObserver(this);
     connect(parts_.session, &BookSession::bookOpened, this, &AttachmentArea::refresh);
     connect(parts_.session, &BookSession::bookClosing, list_, &QTreeWidget::clear);
+    connect(parts_.session, &BookSession::bookClosing, this, [this] { outside_.reset(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive) takeBackOutsideEdit();
+    });
 }
 
 AttachmentArea::~AttachmentArea() {
@@ -231,12 +236,39 @@ void AttachmentArea::openSelected() {
     if (Status s = file.extract(static_cast<std::size_t>(row), scratch); !s)
         return say(QString::fromStdString(s.message()));
     const bool inPage = st::opensInPageView(scratch);
+    if (!inPage) {
+        std::error_code ec;
+        outside_ = OpenedOutside{parts_.session->current(), row, scratch,
+                                 fs::last_write_time(scratch, ec)};
+    }
     if (opener_) return opener_(scratch, inPage);
     if (inPage && parts_.content->pageView()) {
         parts_.content->pageView()->navigate(scratch.string());
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(scratch.string())));
+}
+
+void AttachmentArea::takeBackOutsideEdit() {
+    if (!outside_) return;
+    std::error_code ec;
+    const auto now = fs::last_write_time(outside_->file, ec);
+    if (ec || now == outside_->time) return;
+    const OpenedOutside opened = *outside_;
+    outside_.reset();
+    catalog::CatalogBook* book = parts_.session->book();
+    catalog::CatalogNode* node =
+        book ? book->tree.nodeAt(static_cast<std::size_t>(opened.entry)) : nullptr;
+    if (!node || !authoring(parts_)) return;
+    if (QMessageBox::question(parts_.window, parts_.window->windowTitle(),
+                              tr8("附件已在外部修改，是否更新附件?")) != QMessageBox::Yes)
+        return;
+    if (!bookForEditing(parts_)) return;
+    if (Status s = st::replaceAttachment(*book, *node, working(),
+                                         static_cast<std::size_t>(opened.row), opened.file);
+        !s)
+        say(QString::fromStdString(s.message()));
+    refresh();
 }
 
 bool AttachmentArea::eventFilter(QObject* watched, QEvent* event) {

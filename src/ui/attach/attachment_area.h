@@ -49,6 +49,9 @@ public:
     void Button23Click();
     void openSelected();
     void refresh();
+    // `Appactivate` for attachments: an attachment opened outside and changed there since is
+    // offered to be taken back.
+    void takeBackOutsideEdit();
 
     void currentEntryChanged(int previous, int current) override;
 
@@ -72,6 +75,13 @@ private:
     std::function<std::vector<std::filesystem::path>()> chooseOpen_;
     std::function<std::filesystem::path(const QString&)> chooseSave_;
     std::function<void(const std::filesystem::path&, bool)> opener_;
+    struct OpenedOutside {
+        int entry = -1;
+        int row = -1;
+        std::filesystem::path file;
+        std::filesystem::file_time_type time;
+    };
+    std::optional<OpenedOutside> outside_;
     int readerIndex_ = -1;
     std::filesystem::path readerCopy_;
 };

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <chrono>
 #include <cstdlib>
@@ -290,6 +292,12 @@ TEST_F(ReadingAidsWindowTest, MediaPlaysForWavAndMp3Entries) {
         if (media->isOn()) media->musicClick();
         media->musicClick();
         ASSERT_TRUE(media->isOn()) << c.file;
+        QApplication::processEvents();
+        auto* bar = uitest::named<QToolBar>(main, "ToolBarMusic");
+        EXPECT_TRUE(bar->isVisibleTo(main));
+        EXPECT_TRUE(uitest::named<QToolButton>(main, "SpeedButton67")->isVisibleTo(bar));
+        EXPECT_FALSE(uitest::named<QToolButton>(main, "SpeedButton66")->isVisibleTo(bar));
+        EXPECT_EQ(media->switchAction()->text(), QString::fromUtf8("视频、音乐关(&B)"));
         EXPECT_EQ(media->currentMedia(), data / c.file);
         EXPECT_TRUE(uitest::waitUntil([&] { return media->player()->position() > 0; }, 15000))
             << c.file << " error: " << media->player()->errorString().toStdString();

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMediaPlayer>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -73,16 +74,21 @@ MediaPanel::MediaPanel(WindowParts parts) : QObject(parts.window), parts_(std::m
     menu->addAction(music_);
     menu->addAction(choose74_);
 
-    on66_ = new QToolButton(parts_.window);
+    // The two switch buttons: exactly one shows, for the state the switch is not in.
+    auto* bar = new QToolBar(tr8("视频、音乐"), parts_.window);
+    bar->setObjectName(QStringLiteral("ToolBarMusic"));
+    parts_.window->addToolBar(Qt::TopToolBarArea, bar);
+    on66_ = new QToolButton(bar);
     on66_->setObjectName(QStringLiteral("SpeedButton66"));
     on66_->setText(tr8(view::mediatext::kOn));
-    off67_ = new QToolButton(parts_.window);
+    off67_ = new QToolButton(bar);
     off67_->setObjectName(QStringLiteral("SpeedButton67"));
     off67_->setText(tr8(view::mediatext::kOff));
     for (QToolButton* b : {on66_, off67_}) {
         connect(b, &QToolButton::clicked, this, &MediaPanel::musicClick);
-        b->hide();
+        bar->addWidget(b);
     }
+    buttonActions_ = bar->actions();
     connect(parts_.content, &ContentArea::displayFinished, this, &MediaPanel::openmusicstart);
     connect(parts_.session, &BookSession::bookClosing, this, &MediaPanel::stop);
     updateControls();
@@ -175,8 +181,11 @@ void MediaPanel::openmusicstart() {
 void MediaPanel::updateControls() {
     music_->setChecked(switch_.on);
     music_->setText(QString::fromStdString(switch_.caption()));
-    on66_->setVisible(false);
-    off67_->setVisible(false);
+    // SpeedButton66 switches on (shown while off), SpeedButton67 switches off.
+    if (buttonActions_.size() == 2) {
+        buttonActions_[0]->setVisible(!switch_.on);
+        buttonActions_[1]->setVisible(switch_.on);
+    }
 }
 
 } // namespace qk::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <filesystem>
@@ -62,6 +63,7 @@ private:
     QAction* choose74_ = nullptr;
     QToolButton* on66_ = nullptr;
     QToolButton* off67_ = nullptr;
+    QList<QAction*> buttonActions_; // the tool bar's actions of the two buttons
     view::MediaSwitch switch_;
     std::filesystem::path current_;
     std::filesystem::path chosen_; // "选择背景音乐": kept until the program ends

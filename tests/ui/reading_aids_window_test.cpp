@@ -164,10 +164,22 @@ TEST_F(ReadingAidsWindowTest, AttachmentsAreImportedSavedAndOpened) {
 TEST_F(ReadingAidsWindowTest, AProtectedEntryAsksAndKeepsThePreviousSelection) {
     auto* area = main->findChild<qk::ui::PasswordArea*>();
     ASSERT_NE(area, nullptr);
-    qk::store::PasswordChange pw;
-    pw.newPassword = pw.confirmation = "pw";
-    pw.inherit = true;
-    ASSERT_TRUE(qk::store::setEntryPassword(*main->book(), *main->book()->tree.nodeAt(2), pw).ok());
+    // "设置目录密码" on entry 2: a mismatch keeps the panel open, then the password is set.
+    ASSERT_TRUE(select(2));
+    qk::ui::PasswordDialog* dialog = nullptr;
+    QObject::connect(area, &qk::ui::PasswordArea::panelOpened,
+                     [&](qk::ui::PasswordDialog* d) { dialog = d; });
+    area->setAction()->trigger();
+    ASSERT_NE(dialog, nullptr);
+    dialog->newPassword()->setText(QStringLiteral("pw"));
+    dialog->confirmation()->setText(QStringLiteral("px"));
+    EXPECT_FALSE(area->ColorButton20Click(*dialog));
+    EXPECT_FALSE(qk::store::showmlmm(*main->book()->tree.nodeAt(2)));
+    dialog->confirmation()->setText(QStringLiteral("pw"));
+    EXPECT_TRUE(area->ColorButton20Click(*dialog));
+    dialog->close();
+    EXPECT_TRUE(qk::store::showmlmm(*main->book()->tree.nodeAt(2)));
+    EXPECT_TRUE(main->book()->catalogChanged);
     int asked = 0;
     QString answer = QStringLiteral("wrong");
     area->setPrompt([&](const QString&) {

@@ -19,6 +19,7 @@
 #include "shell/ini_file.h"
 #include "shell/record_codec.h"
 #include "shell/safe_path.h"
+#include "store/attachments/attachment_file.h"
 #include "store/data_file.h"
 #include "store/entry_open.h"
 #include "view/content_kind.h"
@@ -587,6 +588,41 @@ EntryRead OnlineBook::getwebdatafile(std::size_t index, int mode) {
         return out;
     }
     return answer(d.file);
+}
+
+EntryRead OnlineBook::attachmentFile(std::size_t index) {
+    EntryRead out;
+    catalog::CatalogNode* node = book_.tree.nodeAt(index);
+    if (!node || !isBracedGuid(node->record().entryId())) {
+        out.status = Status::error("no entry " + std::to_string(index));
+        return out;
+    }
+    const catalog::EntryRecord& rec = node->record();
+    out.check = canreaddata(rights_, LoginMode::reader, rec.readLevel(), rec.entryLevel());
+    if (out.check != ReadCheck::allowed) {
+        out.status = Status::error(refusalText("norights"));
+        return out;
+    }
+    if (ctx_.workingOffline) {
+        out.status = Status::error(readtext::kNoOfflineData);
+        return out;
+    }
+    const std::string rel = rec.dataFileName('/') + store::kAttachmentFileSuffix;
+    const fs::path target = cacheFolder() / safepath::fromGbk(rel);
+    fileutil::ensureDir(target.parent_path());
+    requests_ += 2;
+    CheckedDownload c = checkedDownload(http_, ctx_, address_, sid_, rel, target);
+    out.downloaded = true;
+    out.outcome = c.download.outcome;
+    if (c.points >= 0) rights_.points = c.points;
+    std::error_code ec;
+    if (c.refused || c.download.file.empty() || !fs::is_regular_file(c.download.file, ec)) {
+        out.status = Status::error(c.download.error.empty() ? std::string(readtext::kNetError)
+                                                            : c.download.error);
+        return out;
+    }
+    out.dataFile = c.download.file;
+    return out;
 }
 
 bool OnlineBook::maySearch(std::size_t index) const {

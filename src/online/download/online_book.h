@@ -106,6 +106,10 @@ public:
     bool maySearch(std::size_t index) const;
     std::optional<std::filesystem::path> searchDataFile(std::size_t index);
     std::optional<std::filesystem::path> searchTextFile(std::size_t index);
+    // The entry's attachment file (data file name + ".fj"), fetched on demand through the
+    // checking page: the server applies the entry's reading rights and points. The reading
+    // check comes first; `dataFile` names the local copy.
+    EntryRead attachmentFile(std::size_t index);
     // True when the local data file must be fetched again.
     bool isnewdata(const catalog::EntryRecord& record, const std::filesystem::path& file) const;
     // Downloads ahead of time every readable entry from first to last into the working folder.

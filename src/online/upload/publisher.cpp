@@ -7,13 +7,14 @@
 #include "online/remote_folders.h"
 #include "online/upload/folder_package.h"
 #include "online/upload/rights_file.h"
+#include "packing/raw_file.h"
 #include "shell/delphi_time.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "shell/settings_files.h"
+#include "store/attachments/attachment_file.h"
 #include "store/data_file.h"
-#include "packing/raw_file.h"
 #include "store/payload.h"
 #include "view/content_kind.h"
 
@@ -178,6 +179,14 @@ Status Publisher::upsmldata(std::size_t index) {
         }
     }
     Status st = updata(local, server, 1);
+    // The entry's attachments travel with it; a server copy of attachments since deleted goes.
+    const fs::path attachments = store::attachmentFilePath(*dataFile);
+    const std::string attachmentsServer = rec.dataFileName('/') + store::kAttachmentFileSuffix;
+    if (st && fs::is_regular_file(attachments, ec)) {
+        st = updata(attachments, attachmentsServer, 1);
+    } else if (st) {
+        ftp_.remove(state_.paths.ftpDataPath + attachmentsServer + ".zip");
+    }
     if (st) {
         rec.setOnServer(1);
         pb_.book->catalogChanged = true;

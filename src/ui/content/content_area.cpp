@@ -399,7 +399,7 @@ bool ContentArea::moveTo(int index) {
 bool ContentArea::mayRead(int index) {
     catalog::CatalogNode* n = node(index);
     if (!n) return false;
-    const catalog::ReadDecision d = catalog::canreaddata(book_.rights, *n, false);
+    const catalog::ReadDecision d = catalog::canreaddata(book_.rights, *n, false, passwordCheck_);
     if (d.allowed()) return true;
     if (d.messageCode && messageText_)
         asker_->inform(fromGbk(catalog::readRefusalText(d, messageText_(d.messageCode), {})));

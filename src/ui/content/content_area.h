@@ -10,6 +10,7 @@
 #include <string>
 
 #include "catalog/catalog_book.h"
+#include "catalog/properties/read_check.h"
 #include "catalog/properties/session_rights.h"
 #include "store/entry_save.h"
 #include "ui/change/asker.h"
@@ -126,6 +127,8 @@ public:
     }
     void setDeferredMessagePoster(std::function<void(int)> f) { postMessage_ = std::move(f); }
     void setMessageText(std::function<std::string(int)> f) { messageText_ = std::move(f); }
+    // The entry password step of the reading check (it may ask the reader).
+    void setPasswordCheck(catalog::PasswordCheck f) { passwordCheck_ = std::move(f); }
     // The current-entry bar's settings; openBook() reads them from the book folder.
     void setEntryBarSettings(EntryBarSettings s);
     const EntryBarSettings& entryBar() const { return entryBar_; }
@@ -215,6 +218,7 @@ private:
     std::function<void(int, const std::string&)> reportError_;
     std::function<void(int)> postMessage_;
     std::function<std::string(int)> messageText_;
+    catalog::PasswordCheck passwordCheck_;
 
     QWidget* titleBar_ = nullptr; // Panel13
     EntryBarSettings entryBar_;

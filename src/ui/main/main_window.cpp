@@ -28,6 +28,7 @@
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
 #include "ui/appearance/action_icons.h"
+#include "ui/attach/attachment_area.h"
 #include "ui/catalog/book_area.h"
 #include "ui/drop/drop_window.h"
 #include "ui/import/import_area.h"
@@ -40,7 +41,9 @@
 #include "ui/main/control_texts.h"
 #include "ui/main/status_panels.h"
 #include "ui/main/window_parts.h"
+#include "ui/password/password_area.h"
 #include "ui/reader/reader_controller.h"
+#include "ui/reading/reading_aids_area.h"
 #include "ui/search/search_indexer.h"
 #include "ui/session/book_session.h"
 #include "ui/session/book_settings_applier.h"
@@ -199,6 +202,10 @@ void MainWindow::buildAreas() {
     printArea_ =
         new PrintArea(parts, textArea_->contextMenu(), [this] { importArea_->showPanel(); });
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
+    // Areas the window never calls: they live as the window's children.
+    new AttachmentArea(parts);
+    new PasswordArea(parts);
+    new ReadingAidsArea(parts);
 }
 
 StartupResult MainWindow::formCreate(const StartOptions& options) {

@@ -1,0 +1,325 @@
+// Attachments, entry passwords and the reading aids inside the program's main window.
+#include <QAction>
+#include <QApplication>
+#include <QAudioOutput>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMediaPlayer>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "catalog/catalog_book.h"
+#include "catalog/catalog_file.h"
+#include "catalog/editing/entry_extras_file.h"
+#include "shell/file_util.h"
+#include "shell/gbk.h"
+#include "store/password/entry_password.h"
+#include "temp_env.h"
+#include "ui/app/qkbook_app.h"
+#include "ui/attach/attachment_area.h"
+#include "ui/content/content_area.h"
+#include "ui/content/text_view.h"
+#include "ui/main/catalog_pane.h"
+#include "ui/main/main_window.h"
+#include "ui/password/password_area.h"
+#include "ui/reading/annotation_panel.h"
+#include "ui/reading/bookmarks_tab.h"
+#include "ui/reading/media_panel.h"
+#include "ui/reading/notes_panel.h"
+#include "ui/reading/reading_aids_area.h"
+#include "ui/session/book_session.h"
+#include "ui_test_support.h"
+#include "view/reading/annotation_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReadingAidsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = env.root() / "books" / "aids";
+        fs::create_directories(folder);
+        qk::catalog::CatalogBook book;
+        const char* names[] = {"one", "two", "three", "wav", "mp3"};
+        for (const char* n : names) {
+            qk::catalog::NewEntryOptions opt;
+            opt.entriesBefore = book.tree.size();
+            opt.richTextActive = true;
+            book.tree.insert(nullptr, qk::catalog::Attach::Add, n,
+                             qk::catalog::EntryRecord::makeNew(opt));
+        }
+        book.markChanged();
+        qk::catalog::CatalogLocation where;
+        where.workingFolder = folder;
+        where.backupFolder = folder.string() + "bak";
+        ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
+        qk::catalog::BookFolder(folder).createSettings(0);
+        qk::ui::QkbookApp::Options options;
+        options.programFile = fs::path(uitest::programPath().toStdString());
+        options.bookFolder = QString::fromStdString(folder.string());
+        app = std::make_unique<qk::ui::QkbookApp>(options);
+        finished = std::make_unique<QSignalSpy>(app.get(), &qk::ui::QkbookApp::finished);
+        ASSERT_EQ(app->start(), qk::ui::QkbookApp::Start::Running);
+        main = app->mainWindow();
+        ASSERT_NE(main->book(), nullptr);
+        boxes = std::make_unique<uitest::BoxAnswerer>(QMessageBox::Yes);
+        aids = main->findChild<qk::ui::ReadingAidsArea*>();
+        ASSERT_NE(aids, nullptr);
+    }
+    void TearDown() override {
+        if (!app) return;
+        main->close();
+        uitest::waitUntil([&] { return finished->count() > 0; });
+        boxes.reset();
+        finished.reset();
+        app.reset();
+    }
+    bool select(int index) {
+        const bool shown =
+            main->session()->select(index) == qk::ui::BookSession::SelectResult::Shown;
+        QApplication::processEvents();
+        return shown;
+    }
+
+    qktest::TempEnv env;
+    fs::path folder;
+    std::unique_ptr<qk::ui::QkbookApp> app;
+    std::unique_ptr<QSignalSpy> finished;
+    std::unique_ptr<uitest::BoxAnswerer> boxes;
+    qk::ui::MainWindow* main = nullptr;
+    qk::ui::ReadingAidsArea* aids = nullptr;
+};
+
+TEST_F(ReadingAidsWindowTest, AttachmentsAreImportedSavedAndOpened) {
+    auto* area = main->findChild<qk::ui::AttachmentArea*>();
+    ASSERT_NE(area, nullptr);
+    const fs::path src = env.root() / "src";
+    qktest::writeBytes(src / "b.txt", "second");
+    qktest::writeBytes(src / "a.pdf", "%PDF-1.4 first");
+    const fs::path saved = env.root() / "saved.txt";
+    fs::path opened;
+    bool inPage = false;
+    area->setFileChooser(
+        [&] {
+            return std::vector<fs::path>{src / "b.txt", src / "a.pdf"};
+        },
+        [&](const QString&) { return saved; });
+    area->setOpener([&](const fs::path& f, bool page) {
+        opened = f;
+        inPage = page;
+    });
+    ASSERT_TRUE(select(1));
+    area->showAction()->trigger();
+    EXPECT_TRUE(area->panel()->isVisible());
+    EXPECT_GE(area->panel()->widget()->minimumHeight(), 80);
+    area->Button21Click();
+    ASSERT_EQ(area->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(area->list()->topLevelItem(0)->text(1), QStringLiteral("a.pdf"));
+    EXPECT_EQ(area->list()->topLevelItem(1)->text(3), QStringLiteral("1"));
+
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR")) {
+        aids->bookmarks()->A1Click();
+        main->catalogPane()->pageControl()->setCurrentIndex(2);
+        EXPECT_TRUE(main->grab().save(QString::fromLocal8Bit(dir) + "/attachments.png"));
+    }
+    area->list()->setCurrentItem(area->list()->topLevelItem(1));
+    area->Button20Click();
+    EXPECT_EQ(qktest::readBytes(saved), "second");
+    area->openSelected();
+    EXPECT_TRUE(inPage);
+    EXPECT_EQ(qktest::readBytes(opened), "second");
+
+    // The PDF opens outside; edited there, it is taken back when the window is active again.
+    area->list()->setCurrentItem(area->list()->topLevelItem(0));
+    area->openSelected();
+    EXPECT_FALSE(inPage);
+    qktest::writeBytes(opened, "%PDF-1.4 edited outside");
+    fs::last_write_time(opened, fs::last_write_time(opened) + std::chrono::seconds(5));
+    area->takeBackOutsideEdit();
+    ASSERT_EQ(area->list()->topLevelItemCount(), 2);
+    EXPECT_EQ(area->list()->topLevelItem(0)->text(1), QStringLiteral("a.pdf"));
+    area->list()->setCurrentItem(area->list()->topLevelItem(0));
+    area->Button20Click();
+    EXPECT_EQ(qktest::readBytes(saved), "%PDF-1.4 edited outside");
+
+    // The list follows the current entry.
+    ASSERT_TRUE(select(0));
+    EXPECT_EQ(area->list()->topLevelItemCount(), 0);
+    ASSERT_TRUE(select(1));
+    EXPECT_EQ(area->list()->topLevelItemCount(), 2);
+}
+
+TEST_F(ReadingAidsWindowTest, AProtectedEntryAsksAndKeepsThePreviousSelection) {
+    auto* area = main->findChild<qk::ui::PasswordArea*>();
+    ASSERT_NE(area, nullptr);
+    // "设置目录密码" on entry 2: a mismatch keeps the panel open, then the password is set.
+    ASSERT_TRUE(select(2));
+    qk::ui::PasswordDialog* dialog = nullptr;
+    QObject::connect(area, &qk::ui::PasswordArea::panelOpened,
+                     [&](qk::ui::PasswordDialog* d) { dialog = d; });
+    area->setAction()->trigger();
+    ASSERT_NE(dialog, nullptr);
+    dialog->newPassword()->setText(QStringLiteral("pw"));
+    dialog->confirmation()->setText(QStringLiteral("px"));
+    EXPECT_FALSE(area->ColorButton20Click(*dialog));
+    EXPECT_FALSE(qk::store::showmlmm(*main->book()->tree.nodeAt(2)));
+    dialog->confirmation()->setText(QStringLiteral("pw"));
+    EXPECT_TRUE(area->ColorButton20Click(*dialog));
+    dialog->close();
+    EXPECT_TRUE(qk::store::showmlmm(*main->book()->tree.nodeAt(2)));
+    EXPECT_TRUE(main->book()->catalogChanged);
+    int asked = 0;
+    QString answer = QStringLiteral("wrong");
+    area->setPrompt([&](const QString&) {
+        ++asked;
+        return qk::ui::PasswordArea::Answer{answer, false};
+    });
+    ASSERT_TRUE(select(0));
+    EXPECT_FALSE(select(2));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(main->session()->current(), 0);
+    answer = QStringLiteral("pw");
+    EXPECT_TRUE(select(2));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(main->session()->current(), 2);
+    EXPECT_TRUE(select(0));
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(ReadingAidsWindowTest, BookmarksAndNotes) {
+    qk::ui::BookmarksTab* marks = aids->bookmarks();
+    ASSERT_TRUE(select(1));
+    marks->A1Click();
+    marks->A1Click();
+    EXPECT_EQ(marks->favourites()->topLevelItemCount(), 1);
+    marks->A2Click();
+    marks->A2Click();
+    EXPECT_EQ(marks->catalogMarks()->count(), 1);
+
+    // In-page bookmarks in the text view: caret offsets.
+    main->contentArea()->textView()->show();
+    QTextEdit* edit = main->contentArea()->textView()->editor();
+    edit->setPlainText(QStringLiteral("a line of text for the bookmark"));
+    QTextCursor c = edit->textCursor();
+    c.setPosition(7);
+    edit->setTextCursor(c);
+    marks->addPageBookmark();
+    ASSERT_TRUE(select(0));
+    main->contentArea()->textView()->show();
+    marks->addPageBookmark();
+    ASSERT_EQ(marks->pageMarks()->count(), 2);
+    EXPECT_EQ(marks->pageMarks()->item(1)->text(), QString::fromUtf8("页内书签 2-one"));
+    marks->pageMarks()->setCurrentRow(0);
+    marks->ColorButton4Click();
+    ASSERT_EQ(marks->pageMarks()->count(), 1);
+    EXPECT_EQ(marks->pageMarks()->item(0)->text(), QString::fromUtf8("页内书签 1-one"));
+
+    // The favourite opens its entry.
+    marks->openFavourite(0);
+    QApplication::processEvents();
+    EXPECT_EQ(main->session()->current(), 1);
+
+    // Reading notes.
+    aids->SpeedButton21Click();
+    qk::ui::NotesPanel* notes = aids->notes();
+    ASSERT_TRUE(notes->isVisible());
+    notes->memo()->setPlainText(QString::fromUtf8("笔记 one"));
+    notes->ColorButton17Click();
+    EXPECT_FALSE(notes->isVisible());
+    EXPECT_EQ(qktest::readBytes(notes->file()), qk::gbk::fromUtf8("笔记 one"));
+    notes->memo()->clear();
+    aids->SpeedButton21Click();
+    EXPECT_EQ(notes->memo()->toPlainText(), QString::fromUtf8("笔记 one"));
+    const fs::path exported = env.root() / "notes.txt";
+    notes->setExportChooser([&] { return exported; });
+    notes->ColorButton27Click();
+    EXPECT_EQ(qktest::readBytes(exported), qk::gbk::fromUtf8("笔记 one"));
+    notes->ColorButton18Click();
+    EXPECT_FALSE(notes->isVisible());
+}
+
+TEST_F(ReadingAidsWindowTest, AnAnnotationIsAddedAndShownThroughItsLink) {
+    ASSERT_TRUE(select(0));
+    main->contentArea()->textView()->show();
+    QTextEdit* edit = main->contentArea()->textView()->editor();
+    edit->setReadOnly(false);
+    edit->setPlainText(QStringLiteral("see the word here"));
+    QTextCursor c = edit->textCursor();
+    c.setPosition(8);
+    c.setPosition(12, QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+    qk::ui::AnnotationPanel* panel = aids->annotations();
+    panel->Z2Click();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->nameBox()->text(), QStringLiteral("word"));
+    panel->textBox()->setPlainText(QStringLiteral("a note"));
+    EXPECT_TRUE(panel->ColorButton13Click());
+    EXPECT_EQ(panel->annotationAt(9), std::optional<std::string>("a note"));
+    EXPECT_FALSE(panel->annotationAt(2));
+    // A click on the coloured word shows the text.
+    QSignalSpy shown(panel, &qk::ui::AnnotationPanel::annotationShown);
+    QTextCursor at(edit->document());
+    at.setPosition(9);
+    const QPoint p = edit->cursorRect(at).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, p, edit->viewport()->mapToGlobal(p),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(edit->viewport(), &release);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).toString(), QStringLiteral("a note"));
+    // Empty fields are refused.
+    panel->nameBox()->clear();
+    EXPECT_FALSE(panel->ColorButton13Click());
+}
+
+TEST_F(ReadingAidsWindowTest, MediaPlaysForWavAndMp3Entries) {
+    const fs::path data = fs::path(QKBOOK_TEST_DATA_DIR) / "reading";
+    const fs::path extras = qk::catalog::entryExtrasFile(folder);
+    struct {
+        int index;
+        const char* file;
+    } cases[] = {{3, "tone.wav"}, {4, "tone.mp3"}};
+    for (auto c : cases) {
+        qk::catalog::EntryExtras e;
+        e.musicFile = (data / c.file).string();
+        ASSERT_TRUE(qk::catalog::writeEntryExtras(
+            extras,
+            main->book()->tree.nodeAt(static_cast<std::size_t>(c.index))->record().entryId(), e));
+    }
+    qk::ui::MediaPanel* media = aids->media();
+    media->player()->audioOutput()->setMuted(true);
+    for (auto c : cases) {
+        ASSERT_TRUE(select(c.index));
+        if (media->isOn()) media->musicClick();
+        media->musicClick();
+        ASSERT_TRUE(media->isOn()) << c.file;
+        QApplication::processEvents();
+        auto* bar = uitest::named<QToolBar>(main, "ToolBarMusic");
+        EXPECT_TRUE(bar->isVisibleTo(main));
+        EXPECT_TRUE(uitest::named<QToolButton>(main, "SpeedButton67")->isVisibleTo(bar));
+        EXPECT_FALSE(uitest::named<QToolButton>(main, "SpeedButton66")->isVisibleTo(bar));
+        EXPECT_EQ(media->switchAction()->text(), QString::fromUtf8("视频、音乐关(&B)"));
+        EXPECT_EQ(media->currentMedia(), data / c.file);
+        EXPECT_TRUE(uitest::waitUntil([&] { return media->player()->position() > 0; }, 15000))
+            << c.file << " error: " << media->player()->errorString().toStdString();
+        media->musicClick();
+        EXPECT_FALSE(media->isOn());
+    }
+    // An entry without media says so.
+    ASSERT_TRUE(select(0));
+    media->musicClick();
+    EXPECT_FALSE(media->isOn());
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -219,6 +220,14 @@ TEST_F(SettingsDialogsTest, BookSettingsRefuseTheDefaultName) {
     EXPECT_EQ(qk::gbk::toUtf8(qk::RecordReader(start).str(443, 128)), "我的书");
     EXPECT_EQ(qk::gbk::toUtf8(qk::readinifile(folder / "db" / "txtinifile.ini", "txt", "bttxt")),
               "标题");
+
+    // The open book's window follows at once.
+    dialog->findChild<QLineEdit*>(QStringLiteral("db/txtinifile.ini[txt]tstxt"))
+        ->setText(QStringLiteral("请先阅读说明"));
+    ASSERT_TRUE(dialog->applySettings());
+    auto* notice = main->findChild<QLabel*>(QStringLiteral("NoticeLine"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), QStringLiteral("请先阅读说明"));
 }
 
 } // namespace

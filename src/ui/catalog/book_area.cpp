@@ -158,6 +158,14 @@ bool BookArea::openBookFolder(const std::filesystem::path& folder) {
     return true;
 }
 
+void BookArea::settingsChanged() {
+    if (!parts_.session->isLocal() || !parts_.session->book()) return;
+    const std::filesystem::path folder = parts_.session->location().workingFolder;
+    bookDisplay_ = readsoftinis(displaySettingsFile(folder));
+    applyAddSettings();
+    if (parts_.bookSettings) parts_.bookSettings->apply(view::authorBookOptions(folder));
+}
+
 bool BookArea::createBook() {
     if (newBook_.empty() || parts_.state->readerMode) return false;
     const catalog::BookFolder folder(newBook_);

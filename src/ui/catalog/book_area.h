@@ -40,6 +40,8 @@ public:
     PropertyPanelWidget* propertyPanel() const { return properties_; }
     // The author's commands are hidden in reader mode.
     void setAuthorToolsVisible(bool visible);
+    // The settings dialogs stored new values: the open book's window settings follow at once.
+    void settingsChanged();
 
 private:
     void chooseBookFolder(); // "打开电子书目录"

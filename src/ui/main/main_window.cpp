@@ -181,8 +181,8 @@ void MainWindow::buildAreas() {
     ReaderController::Hooks reader;
     reader.bringToFront = [this] { bringToFront(); };
     reader.requestClose = [this] { requestClose(); };
-    // Applying the book's display settings connects to SettingsArea::settingsChanged.
     auto* settingsArea = new SettingsArea(parts);
+    connect(settingsArea, &SettingsArea::settingsChanged, bookArea_, &BookArea::settingsChanged);
     reader.hideAuthorTools = [this, settingsArea] {
         bookArea_->setAuthorToolsVisible(false);
         settingsArea->update();

@@ -539,12 +539,17 @@ void ContentArea::onLink(const std::string& href) {
         return;
     }
     TreeLinkCatalog links(*tree_);
-    view::LinkState state;
-    state.current = current();
-    state.userReadingLevel = book_.rights.readLevel;
+    view::LinkState state = linkState();
     state.pendingHighlight = d.highlight;
     const view::LinkAction act = view::gosuplink(d.target, d.key, links, state);
     if (!followLinkAction(act)) emit linkRequested(href);
+}
+
+view::LinkState ContentArea::linkState() const {
+    view::LinkState state;
+    state.current = current();
+    state.userReadingLevel = book_.rights.readLevel;
+    return state;
 }
 
 bool ContentArea::followLinkAction(const view::LinkAction& act) {

@@ -27,8 +27,10 @@
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
 #include "ui/catalog/book_area.h"
+#include "ui/content/reading_commands.h"
 #include "ui/drop/drop_window.h"
 #include "ui/import/import_area.h"
+#include "ui/links/link_follower.h"
 #include "ui/links/page_area.h"
 #include "ui/links/page_commands.h"
 #include "ui/login/online_session.h"
@@ -150,6 +152,8 @@ void MainWindow::buildAreas() {
     importArea_ = new ImportArea(parts);
     connect(importArea_, &ImportArea::finished, textArea_, &TextToolsArea::update);
     pageArea_ = new PageArea(parts, textArea_->links(), save);
+    new LinkFollower(parts, textArea_->links());
+    new ReadingCommands(parts);
     textArea_->setHistoryActions(pageArea_->commands()->action(QStringLiteral("B1")),
                                  pageArea_->commands()->action(QStringLiteral("QJ")));
 

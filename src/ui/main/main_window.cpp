@@ -45,7 +45,9 @@
 #include "ui/session/book_session.h"
 #include "ui/session/catalog_autosave.h"
 #include "ui/text/text_tools_area.h"
+#include "ui/upload/author_catalog_restore.h"
 #include "ui/upload/publish_controller.h"
+#include "ui/upload/server_upload_commands.h"
 
 namespace qk::ui {
 
@@ -133,7 +135,20 @@ void MainWindow::buildAreas() {
     };
     auto save = [this] { return saveCatalog(); };
 
+    AuthorCatalogRestore::Hooks restore;
+    restore.account = [this] { return publishArea_->publishAccount(); };
+    restore.openBook = [this](const std::filesystem::path& f) { return openBookFolder(f); };
+    restore.newBookFolder = [this](const std::filesystem::path& f) {
+        bookArea_->setNewBookFolder(f);
+    };
+    auto* restoreArea = new AuthorCatalogRestore(parts, std::move(restore));
+
     SessionController::Hooks login;
+    login.reloadFromServer = [this, restoreArea](const std::filesystem::path& f,
+                                                 const online::ServerState& account) {
+        publishArea_->forgetPublishServer();
+        restoreArea->reloadFromServer(f, account);
+    };
     login.bringToFront = [this] { bringToFront(); };
     login.requestClose = [this] { requestClose(); };
     login.openBook = [this](const std::filesystem::path& folder) { return openBookFolder(folder); };
@@ -162,6 +177,7 @@ void MainWindow::buildAreas() {
     publish.onlineSession = [this]() -> const OnlineSession* { return onlineSession(); };
     publishArea_ = new PublishController(parts, std::move(publish));
     connect(publishArea_, &PublishController::finished, this, &MainWindow::publishFinished);
+    new ServerUploadCommands(parts, publishArea_);
 
     SearchArea::Hooks search;
     search.serverBase = [this] {

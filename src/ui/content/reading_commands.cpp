@@ -63,6 +63,7 @@ ReadingCommands::ReadingCommands(WindowParts parts)
     page->addSeparator();
     QMenu* size = page->addMenu(QStringLiteral("文字大小"));
     size->setObjectName(QStringLiteral("TextSizeMenu"));
+    size->menuAction()->setObjectName(QStringLiteral("TextSizeMenu"));
     sizes_ = new QActionGroup(this);
     for (int i = 4; i >= 0; --i) {
         QAction* a =

@@ -65,6 +65,12 @@ std::optional<std::string> getfileext(int k) {
     return std::string(); // rows without an extension (29, 31-41, 44-46, 48-60)
 }
 
+std::string displayExtension(int k) {
+    std::string ext = getfileext(k).value_or("");
+    if (ext.empty() && isKnownKind(k) && viewTargetOf(k) == ViewTarget::PageView) ext = ".htm";
+    return ext;
+}
+
 bool isPictureKind(int k) {
     return k == kind::Jpeg || k == kind::Icon || k == kind::Tiff || k == kind::Bitmap ||
            k == kind::Png;

@@ -23,6 +23,10 @@ int getistxt(std::string_view fileName, catalog::EntryRecord& record);
 // `getfileext`: the extension written out for a kind ("" for 8 and 9); nullopt for a code
 // outside the table, where the caller keeps what it had.
 std::optional<std::string> getfileext(int kind);
+// The extension an entry's content is unpacked with for display: `getfileext`, except that
+// the page kinds without one of their own (40, 41, 44-46, 48-60) get ".htm", the name the
+// web engine knows a page by. Empty for the kinds nothing shows.
+std::string displayExtension(int kind);
 
 // Where the dispatcher sends a kind.
 enum class ViewTarget {

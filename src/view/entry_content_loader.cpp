@@ -18,8 +18,8 @@ view::EntryContent EntryContentLoader::getwebdatafile(int index) {
     if (!node) return out;
     const catalog::EntryRecord& record = node->record();
     current_ = store::CurrentEntry{store::EntryHeader::fresh(record), 0};
-    const auto ext = view::getfileext(record.contentKind());
-    if (!ext || ext->empty()) return out;
+    const std::optional<std::string> ext = view::displayExtension(record.contentKind());
+    if (ext->empty()) return out;
 
     std::string why;
     std::optional<fs::path> dataFile;

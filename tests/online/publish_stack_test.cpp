@@ -14,9 +14,11 @@
 #include <memory>
 #include <thread>
 
+#include "catalog/book_folder.h"
 #include "catalog/catalog_file.h"
 #include "local_stack.h"
 #include "online/curl_transport.h"
+#include "online/download/author_catalog.h"
 #include "online/download/online_book.h"
 #include "online/param_text.h"
 #include "online/paths_in_force.h"
@@ -572,6 +574,52 @@ TEST_F(PublishStack, OfflineReadingAfterTheWebServerStops) {
         EXPECT_EQ(qktest::readBytes(e.content), author->mainBytes[i]) << i;
     }
     reader.removeTempContent();
+}
+
+} // namespace
+} // namespace qk::online
+
+namespace qk::online {
+namespace {
+
+// The author's catalog comes back from the server into a folder that lost it (or a new one),
+// with the account's keys; the backup is the one published before; nothing on the server
+// leaves the local catalog as it was.
+TEST_F(PublishStack, AuthorCatalogComesBackFromTheServer) {
+    buildRichBook();
+    HookPanel panel;
+    ASSERT_TRUE(publish(panel).status);
+    author->book.tree.insert(nullptr, catalog::Attach::Add, "extra", author->newRecord());
+    author->book.markChanged();
+    ASSERT_TRUE(author->save());
+    ASSERT_TRUE(publish(panel).status);
+    auto http = makeCurlHttpClient();
+
+    struct Case {
+        ServerCatalog which;
+        std::size_t entries;
+        const char* aside;
+    };
+    for (const Case& c : {Case{ServerCatalog::Current, 5, "mltreefile~5"},
+                          Case{ServerCatalog::Backup, 4, "mltreefile~6"}}) {
+        const fs::path folder = dir.path() / ("restored" + std::to_string(c.entries));
+        fs::create_directories(folder);
+        qktest::writeBytes(folder / "mltreefile", "damaged");
+        ASSERT_TRUE(restoreAuthorCatalog(*http, state, folder, c.which));
+        const catalog::OpenedBook opened = catalog::BookFolder(folder).open();
+        ASSERT_TRUE(opened.ok()) << opened.message;
+        EXPECT_EQ(opened.book->tree.size(), c.entries);
+        EXPECT_EQ(catalog::BookFolder(folder).keys(), state.keys);
+        EXPECT_EQ(qktest::readBytes(folder / c.aside), "damaged");
+    }
+
+    // A server without the file: an error, and the local catalog is put back.
+    const fs::path folder = dir.path() / "kept";
+    fs::create_directories(folder);
+    qktest::writeBytes(folder / "mltreefile", "local");
+    fs::remove(stack->book() / "mldata" / "mltreefile.zip");
+    EXPECT_FALSE(restoreAuthorCatalog(*http, state, folder, ServerCatalog::Current));
+    EXPECT_EQ(qktest::readBytes(folder / "mltreefile"), "local");
 }
 
 } // namespace

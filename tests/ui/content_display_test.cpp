@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "content_book_fixture.h"
+#include "page_book_fixture.h"
 #include "shell/gbk.h"
 #include "ui/content/message_panel.h"
 #include "ui/content/picture_view.h"
@@ -200,6 +201,35 @@ TEST_F(ContentDisplay, UnknownKindsAndMissingViewers) {
     area.treeChange(empty);
     EXPECT_EQ(area.activeView()->objectName(), "Panel19");
     EXPECT_TRUE(area.textView()->plainText().empty());
+}
+
+// Kinds without a file extension of their own (44-46, 48-60) hold pages and show as pages.
+TEST_F(ContentDisplay, KindsWithoutAnExtensionShowAsPages) {
+    std::vector<std::pair<int, int>> entries;
+    for (int kind : {44, 50, 60}) {
+        const std::string body = "<p id=\"t\">kind " + std::to_string(kind) + "</p>";
+        entries.emplace_back(kind,
+                             book.addFile("k" + std::to_string(kind),
+                                          pagetest::writePage(book.root() / "pages",
+                                                              "p" + std::to_string(kind), body),
+                                          kind));
+    }
+    open();
+    for (const auto& [kind, index] : entries) {
+        SCOPED_TRACE(kind);
+        const int before = area.displaysFinished();
+        ASSERT_EQ(area.treeChange(index), ContentArea::SwitchResult::Shown);
+        ASSERT_TRUE(contenttest::waitForDisplays(area, before + 1)) << area.pageView()->currentAddress();
+        EXPECT_EQ(area.activePageWidget()->objectName(), "WebBrowser1");
+        EXPECT_TRUE(uitest::waitUntil(
+            [&] {
+                return runJs(area.pageView()->webView(),
+                             "document.getElementById('t') ? "
+                             "document.getElementById('t').textContent : ''")
+                           .toString() == QStringLiteral("kind %1").arg(kind);
+            },
+            15000));
+    }
 }
 
 TEST_F(ContentDisplay, PreviousAndNextStopAtTheEnds) {

@@ -21,6 +21,9 @@
 #include "online/curl_transport.h"
 #include "online/login.h"
 #include "online/login_support.h"
+#include "online/paths_in_force.h"
+#include "online/upload/publisher.h"
+#include "publish_book_fixture.h"
 #include "shell/gbk.h"
 #include "shell/ini_file.h"
 #include "shell/instance_registry.h"
@@ -295,6 +298,73 @@ TEST_F(LoginStartTest, AuthorWithAnOwnServerGetsTheRequiredServerPanelAndItsMenu
     ASSERT_TRUE(ended());
     EXPECT_EQ(boxes.seen().back().text, QStringLiteral("需要配置后，才可使用!"));
     EXPECT_EQ(probe(user, password), online::ReplyClass::success);
+}
+
+// Confirming a server whose book folder holds a published book adopts that book: its
+// catalog comes from the server into the author's folder for it, and the book opens.
+TEST_F(LoginStartTest, ConfirmedServerBringsTheCatalogPublishedThere) {
+    const std::string user = "ownserver2", password = "own-pass-2";
+    std::string out;
+    ASSERT_EQ(stack_->accountTool({"author", "add", "--site", stack_->site().string(), "--user",
+                                   user, "--password-stdin", "--useset", "1"},
+                                  password + "\n", &out),
+              0)
+        << out;
+    start();
+    uitest::BoxAnswerer boxes;
+    QSignalSpy loggedIn(&main(), &MainWindow::loggedIn);
+    logIn(user, password);
+    ASSERT_EQ(loggedIn.count(), 1);
+    ServerPanel* panel = main().serverPanel();
+    ASSERT_NE(panel, nullptr);
+
+    // The folder holds a book of two entries, published with the account's keys.
+    const pack::Keys keys = main().onlineSession()->state.keys;
+    qktest::AuthorBook book(env.root() / "published", keys);
+    const fs::path src = env.root() / "src";
+    for (const char* n : {"a", "b"}) {
+        qktest::writeBytes(src / (std::string(n) + ".pdf"),
+                           "%PDF-1.4 " + std::string(n) + "\n%%EOF\n");
+        ASSERT_TRUE(book.addFile(n, src / (std::string(n) + ".pdf")));
+    }
+    ASSERT_TRUE(book.save());
+    online::ServerState state;
+    state.paths = online::webpathcl(stack_->webHost(), "books/author/", "books/author/");
+    state.userId = user;
+    state.bookId = "shared1";
+    state.keys = keys;
+    state.homeFolder = env.root() / "pubhome";
+    auto ftp = online::makeCurlFtpConnection();
+    online::FtpSettings ftpSettings;
+    ftpSettings.host = "127.0.0.1";
+    ftpSettings.port = stack_->ftpPort();
+    ftpSettings.user = stack_->cred("ftpuser");
+    ftpSettings.password = stack_->cred("ftppassword");
+    ftp->setSettings(ftpSettings);
+    online::PublishBook pb = book.publishBook(env.root() / "pubhome", env.root() / "pubtmp");
+    pb.params.bookid = "shared1";
+    pb.params.keys = keys;
+    book.book.notUploaded = true;
+    online::UploadPanel uploadPanel;
+    ASSERT_TRUE(online::Publisher(*ftp, state, pb, uploadPanel).upalldata().status);
+
+    auto edit = [&](const char* name) {
+        return panel->findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    edit("Edit38")->setText(QString::fromStdString(stack_->webHost()));
+    edit("Edit39")->setText(QStringLiteral("books/author"));
+    edit("Edit40")->setText(QStringLiteral("books/author"));
+    edit("Edit41")->setText(QString::fromStdString(stack_->cred("ftpuser")));
+    edit("Edit42")->setText(QString::fromStdString(stack_->cred("ftppassword")));
+    edit("Edit43")->setText(QString::number(stack_->ftpPort()));
+    panel->Button38Click();
+    ASSERT_TRUE(uitest::waitUntil([&] { return !panel->busy(); }, 60000));
+    ASSERT_TRUE(
+        uitest::waitUntil([&] { return main().book() && main().book()->tree.size() == 2u; }, 30000))
+        << (boxes.seen().empty() ? std::string() : boxes.seen().back().text.toStdString());
+    EXPECT_EQ(main().onlineSession()->state.bookId, "shared1");
+    EXPECT_EQ(main().session()->folder().filename(), "shared1");
+    EXPECT_TRUE(main().findChild<QSplitter*>(QStringLiteral("Splitter1"))->isEnabled());
 }
 
 TEST_F(LoginStartTest, HelpOpensTheHelpBookFromTheSettingOrBesideTheService) {

@@ -340,8 +340,8 @@ TEST(PageCommands, MainWindowHasThePageMenu) {
     QStringList names;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) names << a->objectName();
-    EXPECT_EQ(names,
-              (QStringList{"B1", "QJ", "ColorButton5", "N166", "N187", "N186", "N195", "N36"}));
+    EXPECT_EQ(names, (QStringList{"B1", "QJ", "ColorButton5", "N166", "N187", "N186", "N195", "N36",
+                                  "TextSizeMenu", "N_faster", "N_slower"}));
     EXPECT_EQ(window.pageCommands()->action("N195")->text(), U("当前网页转换成图片"));
 }
 

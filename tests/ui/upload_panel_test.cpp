@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "catalog/book_folder.h"
@@ -19,6 +21,7 @@
 #include "temp_env.h"
 #include "ui/app/qkbook_app.h"
 #include "ui/main/main_window.h"
+#include "ui/upload/author_catalog_restore.h"
 #include "ui/upload/upload_panel_widget.h"
 #include "ui_test_support.h"
 
@@ -240,6 +243,124 @@ TEST_F(UploadPanel, NumberedCatalogBookNameAndKeysAreTakenFromTheBookFolder) {
     EXPECT_EQ(folder.keys(), keys);
     EXPECT_EQ(main->book()->keys, keys);
     EXPECT_TRUE(folder.open().ok());
+}
+
+// The menu "更新服务器数据": single entries and branches again, the template, the settings and
+// the space statistics.
+TEST_F(UploadPanel, ServerMenuSendsEntriesTemplateSettingsAndCountsTheSpace) {
+    makeBook(3);
+    qktest::writeBytes(author->folder / "htmlmodel.htm", "<html><body>tpl</body></html>");
+    // The book's settings folder ("db") goes up as one package.
+    qktest::writeBytes(author->folder / "db" / "txtinifile.ini", "[txt]\r\nbttxt=book\r\n");
+    auto app = startWithBook();
+    ASSERT_TRUE(publishAndWait());
+    ASSERT_TRUE(main->lastPublishReport().status) << main->lastPublishReport().status.message();
+    auto entryFiles = [&] {
+        int n = 0;
+        for (const auto& e : fs::recursive_directory_iterator(stack->book() / "data"))
+            n += e.is_regular_file() ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(entryFiles(), 3);
+    fs::remove_all(stack->book() / "data");
+    fs::remove(stack->book() / "iniset" / "htmlmodel.zip");
+    fs::remove(stack->book() / "iniset" / "setfile.zip");
+
+    auto run = [&](const char* name) {
+        QAction* a = main->findChild<QAction*>(QString::fromLatin1(name));
+        if (!a) return false;
+        QSignalSpy done(main, &qk::ui::MainWindow::publishFinished);
+        a->trigger();
+        return uitest::waitUntil([&] { return done.count() > 0; }, 60000);
+    };
+    ASSERT_EQ(main->session()->select(1), qk::ui::BookSession::SelectResult::Shown);
+    ASSERT_TRUE(run("N206"));
+    EXPECT_EQ(entryFiles(), 1);
+    ASSERT_EQ(main->session()->select(2), qk::ui::BookSession::SelectResult::Shown);
+    ASSERT_TRUE(run("N5"));
+    EXPECT_EQ(main->lastPublishReport().entriesSent, 1u);
+    EXPECT_EQ(entryFiles(), 2);
+
+    ASSERT_TRUE(run("N200"));
+    EXPECT_TRUE(fs::exists(stack->book() / "iniset" / "htmlmodel.zip"));
+    {
+        uitest::BoxAnswerer answerer(QMessageBox::Ok);
+        ASSERT_TRUE(run("N7"));
+        uitest::waitUntil([&] { return !answerer.seen().empty(); }, 5000);
+        ASSERT_FALSE(answerer.seen().empty());
+        EXPECT_EQ(answerer.seen().back().text, QStringLiteral("更新成功!"));
+    }
+    EXPECT_TRUE(fs::exists(stack->book() / "iniset" / "setfile.zip"));
+
+    // The statistics count every entry, the catalog file and the settings packages.
+    {
+        uitest::BoxAnswerer answerer(QMessageBox::Ok);
+        main->findChild<QAction*>(QStringLiteral("N136"))->trigger();
+        ASSERT_EQ(answerer.seen().size(), 1u);
+        const QString text = answerer.seen()[0].text;
+        std::int64_t config = 1048576 + fs::file_size(author->folder / "htmlmodel");
+        for (const auto& e : fs::recursive_directory_iterator(main->folders().tempData))
+            if (e.path().filename() == "settmp1") config += fs::file_size(e.path());
+        const QString tail = QStringLiteral("K  配置文件占用空间约为:%1K")
+                                 .arg(std::llround(static_cast<double>(config) / 1024.0));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("数据空间:"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("K  目录空间："))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(tail)) << text.toStdString() << " / " << tail.toStdString();
+    }
+    // The entries sent alone leave the catalog to be uploaded: the close asks.
+    uitest::BoxAnswerer answerer(QMessageBox::No);
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        main->close();
+        return finished->count() > 0;
+    }));
+}
+
+// The author's catalog comes back from the server: the one published last, or the server's
+// backup of the one before; the local file is kept aside.
+TEST_F(UploadPanel, AuthorCatalogIsRestoredFromTheServerOrItsBackup) {
+    makeBook(2);
+    auto app = startWithBook();
+    ASSERT_TRUE(publishAndWait());
+    qk::catalog::EntryRecord rec;
+    rec.setEntryId("{0A1B2C3D-0000-4000-8000-00000000000E}");
+    main->book()->tree.insert(nullptr, qk::catalog::Attach::Add, "third", rec);
+    main->book()->markChanged();
+    ASSERT_TRUE(publishAndWait());
+    ASSERT_TRUE(main->lastPublishReport().status) << main->lastPublishReport().status.message();
+    ASSERT_TRUE(fs::exists(stack->book() / "mldata" / "mltreefilebak.zip"));
+
+    auto* restore = main->findChild<qk::ui::AuthorCatalogRestore*>();
+    ASSERT_NE(restore, nullptr);
+    auto restoreAndWait = [&](bool backup) {
+        QSignalSpy done(restore, &qk::ui::AuthorCatalogRestore::finished);
+        if (!restore->restore(backup)) return false;
+        return uitest::waitUntil([&] { return done.count() > 0; }, 30000) &&
+               done.at(0).at(0).toBool();
+    };
+    ASSERT_TRUE(restoreAndWait(true));
+    ASSERT_NE(main->book(), nullptr);
+    EXPECT_EQ(main->book()->tree.size(), 2u);
+    EXPECT_TRUE(fs::exists(author->folder / "mltreefile~6"));
+    ASSERT_TRUE(restoreAndWait(false));
+    ASSERT_NE(main->book(), nullptr);
+    EXPECT_EQ(main->book()->tree.size(), 3u);
+    EXPECT_TRUE(fs::exists(author->folder / "mltreefile~5"));
+    EXPECT_TRUE(main->centralWidget()->isEnabled());
+
+    // Nothing on the server under that name: the local catalog stays.
+    fs::remove(stack->book() / "mldata" / "mltreefile.zip");
+    {
+        uitest::BoxAnswerer answerer(QMessageBox::Ok);
+        EXPECT_FALSE(restoreAndWait(false));
+        EXPECT_FALSE(answerer.seen().empty());
+    }
+    ASSERT_NE(main->book(), nullptr);
+    EXPECT_EQ(main->book()->tree.size(), 3u);
+    uitest::BoxAnswerer answerer(QMessageBox::No);
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        main->close();
+        return finished->count() > 0;
+    }));
 }
 
 TEST_F(UploadPanel, WithoutAServerNothingIsSent) {

@@ -430,8 +430,9 @@ bool OnlineBook::isnewdata(const catalog::EntryRecord& record, const fs::path& f
 
 Status OnlineBook::extract(const catalog::EntryRecord& rec, const fs::path& dataFile,
                            fs::path& content) {
-    auto ext = view::getfileext(rec.contentKind());
-    const fs::path target = contentFolder() / safepath::fromGbk(rec.entryId() + ext.value_or(""));
+    const fs::path target =
+        contentFolder() /
+        safepath::fromGbk(rec.entryId() + view::displayExtension(rec.contentKind()));
     std::error_code ec;
     if (fs::is_regular_file(target, ec) &&
         fs::last_write_time(target, ec) >= fs::last_write_time(dataFile, ec)) {

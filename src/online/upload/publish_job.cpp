@@ -92,6 +92,44 @@ PublishOutcome PublishJob::runSearchData(catalog::CatalogBook& book, const Publi
     return out;
 }
 
+PublishOutcome PublishJob::runCommand(catalog::CatalogBook& book, const PublishOptions& o,
+                                      Command command, std::size_t index) {
+    PublishOutcome out;
+    const bool entries = command == Command::Entry || command == Command::Branch;
+    if (entries && !(book.keys == account_.keys)) {
+        out.report.status = Status::error("publish the book before single entries");
+        return out;
+    }
+    PublishBook pb = publishBookOf(book, o);
+    Publisher publisher(ftp_, account_, pb, panel_);
+    switch (command) {
+    case Command::Entry:
+        out.report.status = publisher.uploadEntry(index);
+        if (out.report.status) {
+            out.report.entriesSent = 1;
+            book.notUploaded = true;
+        }
+        break;
+    case Command::Branch:
+        out.report = publisher.uploadBranch(index);
+        break;
+    case Command::Settings:
+        out.message = publisher.uploadSettings();
+        break;
+    case Command::Template:
+        out.report.status = publisher.uploadTemplate(&out.hasTemplate);
+        break;
+    }
+    out.filesStored = publisher.filesStored();
+    return out;
+}
+
+std::string PublishJob::spaceStatistics(catalog::CatalogBook& book, const PublishOptions& o) {
+    PublishBook pb = publishBookOf(book, o);
+    const Publisher publisher(ftp_, account_, pb, panel_);
+    return publisher.spaceStatistics();
+}
+
 PublishOutcome PublishJob::run(const PublishOptions& o) {
     const catalog::BookFolder folder(o.folder);
     catalog::OpenedBook opened = folder.open();

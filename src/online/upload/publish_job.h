@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 #include "catalog/catalog_book.h"
 #include "online/param_page.h"
@@ -28,6 +29,7 @@ struct PublishOptions {
 
 struct PublishOutcome {
     PublishReport report;
+    std::string message;      // the message of a settings update (UTF-8)
     bool rekeyed = false;     // the book was repacked with the account's keys first
     bool hasTemplate = false; // the book has a page template (sent when the run succeeded)
     std::size_t filesStored = 0;
@@ -50,6 +52,19 @@ public:
     // "上传搜索索引数据": the search text files not yet on the server (the book published with
     // the account's keys before).
     PublishOutcome runSearchData(catalog::CatalogBook& book, const PublishOptions& options);
+
+    // The upload commands of the server menu on the published book.
+    enum class Command {
+        Entry,    // "上传当前目录数据": the entry at `index`
+        Branch,   // "上传当前目录及子目录数据": the entry and its descendants
+        Settings, // "更新配置数据到服务器": template and settings, with the message
+        Template, // "上传更新网页模板数据"
+    };
+    // Entries go up only with the keys the account publishes (after a full publication).
+    PublishOutcome runCommand(catalog::CatalogBook& book, const PublishOptions& options,
+                              Command command, std::size_t index = 0);
+    // "统计使用空间" for the book (no connection is made).
+    std::string spaceStatistics(catalog::CatalogBook& book, const PublishOptions& options);
 
 private:
     PublishBook publishBookOf(catalog::CatalogBook& book, const PublishOptions& options) const;

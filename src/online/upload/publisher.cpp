@@ -1,5 +1,6 @@
 #include "online/upload/publisher.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -251,6 +252,22 @@ std::int64_t Publisher::getupalldata(int mode) const {
         }
     }
     return used;
+}
+
+std::string Publisher::spaceStatistics() const {
+    // Kilobytes rounded as the settings dialogs round (halves to even).
+    auto kb = [](std::int64_t bytes) {
+        return std::to_string(
+            static_cast<std::int64_t>(std::nearbyint(static_cast<double>(bytes) / 1024.0)));
+    };
+    const fs::path catalogFile = pb_.working / catalog::catalogFileName(pb_.catalogNumber);
+    const fs::path settings = pb_.tempData / safepath::fromGbk(state_.bookId) / "settmp1";
+    const std::int64_t config =
+        std::max<std::int64_t>(0, fileSize(settings)) +
+        std::max<std::int64_t>(0, fileSize(pb_.settingsFolder / "htmlmodel")) + 1048576;
+    return "数据空间:" + kb(getupalldata(5)) + "K" + "  目录空间：" +
+           kb(std::max<std::int64_t>(0, fileSize(catalogFile))) + "K" +
+           "  配置文件占用空间约为:" + kb(config) + "K";
 }
 
 std::int64_t Publisher::freeSpace(std::int64_t limitMb, std::int64_t used) {

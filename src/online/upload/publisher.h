@@ -107,6 +107,8 @@ public:
     PublishReport uphtmlsearchdata();
     // Mode 1: used space of the uploaded entries; mode 5: all entries' sizes.
     std::int64_t getupalldata(int mode) const;
+    // "统计使用空间": the book's data, catalog and settings sizes in one message.
+    std::string spaceStatistics() const;
 
     // Free space after `used` bytes, in 64 bits (limit × 1048576 − used − reserve).
     static std::int64_t freeSpace(std::int64_t limitMb, std::int64_t used);

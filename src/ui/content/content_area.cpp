@@ -540,13 +540,18 @@ void ContentArea::onLink(const std::string& href) {
         return;
     }
     TreeLinkCatalog links(*tree_);
+    view::LinkState state = linkState();
+    state.pendingHighlight = d.highlight;
+    const view::LinkAction act = view::gosuplink(d.target, d.key, links, state);
+    if (!followLinkAction(act)) emit linkRequested(href);
+}
+
+view::LinkState ContentArea::linkState() const {
     view::LinkState state;
     state.current = current();
     state.userReadingLevel = book_.rights.readLevel;
     state.homeIndex = book_.homeEntry;
-    state.pendingHighlight = d.highlight;
-    const view::LinkAction act = view::gosuplink(d.target, d.key, links, state);
-    if (!followLinkAction(act)) emit linkRequested(href);
+    return state;
 }
 
 bool ContentArea::followLinkAction(const view::LinkAction& act) {

@@ -114,6 +114,8 @@ public:
     // are the caller's (annotations, comments, the caret).
     bool followLinkAction(const view::LinkAction& action);
     const view::LinkHistory& history() const { return history_; }
+    // What `gosuplink` needs of the shown entry and the reader, for links in every view.
+    view::LinkState linkState() const;
     // A picture button ("放大图片" ...): the picture view zooms, a page resizes its picture.
     void pictureButton(view::PictureButton button);
     // Which programs open which documents (`getexeexists` for every viewer); LibreOffice
@@ -122,6 +124,7 @@ public:
 
     int currentIndex() const { return session_ ? session_->current() : -1; }
     void setAsker(Asker* asker); // nullptr: the message boxes
+    Asker& asker() const { return *asker_; }
     void setErrorReporter(std::function<void(int, const std::string&)> f) {
         reportError_ = std::move(f);
     }

@@ -240,6 +240,35 @@ void SessionController::adoptSession(std::shared_ptr<OnlineSession> session) {
     }
 }
 
+void SessionController::takeFetchedSettings(const QString& bookStart, const QString& bookSettings) {
+    fetchedStart_ = bookStart.toStdString();
+    fetchedSettings_ = bookSettings.toStdString();
+}
+
+void SessionController::serverChanged() {
+    if (!session_ || session_->mode != online::LoginMode::author || session_->state.bookId.empty())
+        return;
+    parts_.state->bookId = session_->state.bookId;
+    const BookFoldersResult made = createdatapath(*parts_.folders, session_->state.bookId,
+                                                  session_->state.userId, BookPurpose::Local, true);
+    if (!made.status) return;
+    const std::filesystem::path folder = made.folders.working;
+    // The adopted book's settings records go where the book opens them.
+    std::error_code ec;
+    const std::filesystem::path upset = folder / "db" / "upset";
+    for (const auto& [from, name] :
+         {std::pair{fetchedStart_, "bookstart1"}, std::pair{fetchedSettings_, "booksoftinis"}}) {
+        if (from.empty() || !std::filesystem::is_regular_file(from, ec)) continue;
+        std::filesystem::create_directories(upset, ec);
+        if (!std::filesystem::equivalent(from, upset / name, ec))
+            std::filesystem::copy_file(from, upset / name,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    fetchedStart_.clear();
+    fetchedSettings_.clear();
+    if (hooks_.reloadFromServer) hooks_.reloadFromServer(folder, session_->state);
+}
+
 pack::Keys SessionController::bookKeys() const {
     if (!session_ || session_->mode != online::LoginMode::author) return pack::kDefaultBookKeys;
     return session_->state.keys;
@@ -283,6 +312,9 @@ void SessionController::showServerPanel(bool required) {
             parts_.state->bookId = session_->state.bookId;
             openAuthorBook();
         });
+        connect(panel, &ServerPanel::bookSettingsFetched, this,
+                &SessionController::takeFetchedSettings);
+        connect(panel, &ServerPanel::serverChanged, this, &SessionController::serverChanged);
         connect(panel, &ServerPanel::closeProgramRequested, this,
                 [this] { QTimer::singleShot(0, this, [this] { hooks_.requestClose(); }); });
         // The window's own close button is "关闭".

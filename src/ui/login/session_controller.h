@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "catalog/properties/session_rights.h"
+#include "online/server_state.h"
 #include "packing/pack_keys.h"
 #include "ui/main/window_parts.h"
 
@@ -33,6 +34,10 @@ public:
         std::function<bool(const std::filesystem::path&)> openBook;      // the author's book folder
         std::function<void(const std::filesystem::path&)> newBookFolder; // where "新建" starts
         std::function<void(const QString&)> setDropCaption; // the drop window's caption
+        // The book folder of the server now in force, whose catalog comes from that server
+        // (another FTP path confirmed, or a configuration imported).
+        std::function<void(const std::filesystem::path&, const online::ServerState&)>
+            reloadFromServer;
     };
 
     SessionController(WindowParts parts, Hooks hooks);
@@ -66,6 +71,10 @@ signals:
 private:
     void show1form(); // the login window's session into force, the main window shown
     void initServerMenu();
+    // The FTP path changed or a configuration was imported: the book of the new server.
+    void serverChanged();
+    // Step 14 fetched the adopted book's settings records.
+    void takeFetchedSettings(const QString& bookStart, const QString& bookSettings);
     void endProgramFromLogin();
     void openHelpBook(); // the login window's "帮助"
     void openAuthorBook();
@@ -81,6 +90,8 @@ private:
     std::shared_ptr<ServerPanel> serverPanel_; // goes before the session it points into
     QAction* serverSettingsAction_ = nullptr;  // N38
     std::function<void(const QUrl&)> openUrl_;
+    // Settings records of an adopted book, until its folder is known.
+    std::filesystem::path fetchedStart_, fetchedSettings_;
 };
 
 } // namespace qk::ui

@@ -30,8 +30,10 @@
 #include "ui/appearance/action_icons.h"
 #include "ui/attach/attachment_area.h"
 #include "ui/catalog/book_area.h"
+#include "ui/content/reading_commands.h"
 #include "ui/drop/drop_window.h"
 #include "ui/import/import_area.h"
+#include "ui/links/link_follower.h"
 #include "ui/links/page_area.h"
 #include "ui/links/page_commands.h"
 #include "ui/login/online_session.h"
@@ -50,7 +52,9 @@
 #include "ui/session/catalog_autosave.h"
 #include "ui/settings/settings_area.h"
 #include "ui/text/text_tools_area.h"
+#include "ui/upload/author_catalog_restore.h"
 #include "ui/upload/publish_controller.h"
+#include "ui/upload/server_upload_commands.h"
 
 namespace qk::ui {
 
@@ -140,7 +144,20 @@ void MainWindow::buildAreas() {
     parts.bookSettings = new BookSettingsApplier(parts);
     auto save = [this] { return saveCatalog(); };
 
+    AuthorCatalogRestore::Hooks restore;
+    restore.account = [this] { return publishArea_->publishAccount(); };
+    restore.openBook = [this](const std::filesystem::path& f) { return openBookFolder(f); };
+    restore.newBookFolder = [this](const std::filesystem::path& f) {
+        bookArea_->setNewBookFolder(f);
+    };
+    auto* restoreArea = new AuthorCatalogRestore(parts, std::move(restore));
+
     SessionController::Hooks login;
+    login.reloadFromServer = [this, restoreArea](const std::filesystem::path& f,
+                                                 const online::ServerState& account) {
+        publishArea_->forgetPublishServer();
+        restoreArea->reloadFromServer(f, account);
+    };
     login.bringToFront = [this] { bringToFront(); };
     login.requestClose = [this] { requestClose(); };
     login.openBook = [this](const std::filesystem::path& folder) { return openBookFolder(folder); };
@@ -159,6 +176,8 @@ void MainWindow::buildAreas() {
     importArea_ = new ImportArea(parts);
     connect(importArea_, &ImportArea::finished, textArea_, &TextToolsArea::update);
     pageArea_ = new PageArea(parts, textArea_->links(), save);
+    new LinkFollower(parts, textArea_->links());
+    new ReadingCommands(parts);
     textArea_->setHistoryActions(pageArea_->commands()->action(QStringLiteral("B1")),
                                  pageArea_->commands()->action(QStringLiteral("QJ")));
 
@@ -167,6 +186,7 @@ void MainWindow::buildAreas() {
     publish.onlineSession = [this]() -> const OnlineSession* { return onlineSession(); };
     publishArea_ = new PublishController(parts, std::move(publish));
     connect(publishArea_, &PublishController::finished, this, &MainWindow::publishFinished);
+    new ServerUploadCommands(parts, publishArea_);
 
     SearchArea::Hooks search;
     search.serverBase = [this] {

@@ -60,9 +60,9 @@ public:
     }
 
 private:
-    // Only the author's own book is linked into.
+    // Readers follow the links of an online book as well.
     const catalog::CatalogTree* tree() const {
-        return session_->isLocal() && session_->book() ? &session_->book()->tree : nullptr;
+        return session_->book() ? &session_->book()->tree : nullptr;
     }
     // Asks the book open now; without a book every answer is empty.
     template <typename R> R ask(R (LinkCatalog::*question)(int) const, int i) const {

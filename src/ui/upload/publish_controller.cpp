@@ -42,16 +42,23 @@ void PublishController::setPublishServer(online::ServerState state,
     ftp_ = std::move(ftp);
 }
 
+void PublishController::forgetPublishServer() {
+    if (publishing_) return; // the running upload keeps its connection
+    ftp_.reset();
+    server_.reset();
+}
+
 bool PublishController::upalldataClick() {
-    return start(false);
+    return startJob([](online::PublishJob& job, catalog::CatalogBook& book,
+                       const online::PublishOptions& o) { return job.run(book, o); });
 }
 
 bool PublishController::uploadSearchData() {
-    return start(true);
+    return startJob([](online::PublishJob& job, catalog::CatalogBook& book,
+                       const online::PublishOptions& o) { return job.runSearchData(book, o); });
 }
 
-bool PublishController::start(bool searchData) {
-    if (publishing_) return false;
+bool PublishController::ensureServer() {
     // The author's login names the server: publishing gets a connection of its own to it.
     if (!ftp_) {
         const OnlineSession* s = hooks_.onlineSession ? hooks_.onlineSession() : nullptr;
@@ -67,7 +74,26 @@ bool PublishController::start(bool searchData) {
         parts_.notices->mymessage(readertexts::noServer());
         return false;
     }
-    // "保存并上传数据": the shown entry and the catalog are saved first.
+    return true;
+}
+
+std::string PublishController::spaceStatistics() {
+    if (publishing_ || !ensureServer()) return {};
+    online::PublishOptions options;
+    options.folder = parts_.session->folder();
+    options.tempData = parts_.folders->tempData;
+    options.home = parts_.folders->home;
+    online::PublishJob job(*ftp_, *server_, panel_->panel());
+    return job.spaceStatistics(*parts_.session->book(), options);
+}
+
+bool PublishController::startJob(Work work,
+                                 std::function<void(const online::PublishOutcome&)> after) {
+    if (publishing_) return false;
+    if (!ensureServer()) return false;
+    BookSession* session = parts_.session;
+    catalog::CatalogBook* book = session->book();
+    // The shown entry and the catalog are saved first.
     ContentArea* content = parts_.content;
     content->flush();
     parts_.state->entryModified = content->isModified();
@@ -92,15 +118,18 @@ bool PublishController::start(bool searchData) {
     // The book is left alone by the UI while the work area is disabled.
     runInBackground<online::PublishOutcome>(
         this,
-        [ftp, server, panel, book, options, searchData] {
+        [ftp, server, panel, book, options, work = std::move(work)] {
             online::PublishJob job(*ftp, *server, *panel);
-            return searchData ? job.runSearchData(*book, options) : job.run(*book, options);
+            return work(job, *book, options);
         },
-        [this](online::PublishOutcome& outcome) { finish(outcome); });
+        [this, after = std::move(after)](online::PublishOutcome& outcome) {
+            finish(outcome, after);
+        });
     return true;
 }
 
-void PublishController::finish(online::PublishOutcome& outcome) {
+void PublishController::finish(online::PublishOutcome& outcome,
+                               const std::function<void(const online::PublishOutcome&)>& after) {
     publishing_ = false;
     parts_.session->setBusy(false);
     report_ = outcome.report;
@@ -113,7 +142,9 @@ void PublishController::finish(online::PublishOutcome& outcome) {
         // The uploaded flags changed in the catalog.
         hooks_.saveCatalog();
     }
-    if (!report_.status && !report_.spaceRefused)
+    if (after)
+        after(outcome);
+    else if (!report_.status && !report_.spaceRefused)
         parts_.notices->mymessage(QString::fromStdString(report_.status.message()));
     emit finished();
 }

@@ -140,7 +140,7 @@ FileAction fileLinkAction(std::string_view file, std::string_view marker,
     std::error_code ec;
     if (resolved.empty() || !fs::exists(a.path, ec)) {
         a.kind = FileAction::Kind::Missing;
-        a.message = G("不存在文件 ") + resolved + "\r" + G("或不存在打开程序");
+        a.message = missingFileMessage(resolved);
         return a;
     }
     if ((marker == "/gjz" || marker == "%%3" || marker == "##3") && isPlayableMedia(resolved)) {
@@ -177,6 +177,10 @@ std::optional<FileAction> runExternalFileAction(std::string_view file, const Fil
     else
         a.kind = FileAction::Kind::Open;
     return a;
+}
+
+std::string missingFileMessage(std::string_view path) {
+    return G("不存在文件 ") + std::string(path) + "\r" + G("或不存在打开程序");
 }
 
 std::string runExternalFailedMessage(std::string_view path) {

@@ -52,6 +52,9 @@ FileAction fileLinkAction(std::string_view fileGbk, std::string_view marker,
 // "运行程序" (`ColorButton15Click`): the entry's outside file, resolved; videos play in the
 // built-in player, programs ask first, other files open; nullopt when it does not exist.
 std::optional<FileAction> runExternalFileAction(std::string_view fileGbk, const FileLookup& lookup);
+// "不存在文件 " + path + CR + "或不存在打开程序" (GBK): a linked file that is missing or that
+// no program opens.
+std::string missingFileMessage(std::string_view pathGbk);
 // "打开外部程序：" + path + "出错!" (GBK).
 std::string runExternalFailedMessage(std::string_view pathGbk);
 

@@ -124,8 +124,10 @@ Status buildDebianPackage(const DebianPackageInput& in, const fs::path& outDeb,
     if (Status s = fileutil::writeFileAtomic(root / "DEBIAN" / "control", control); !s) return s;
 
     const fs::path staging = outDeb.string() + ".part";
-    const process::RunResult built = process::run(
-        {"dpkg-deb", "--root-owner-group", "--build", root.string(), staging.string()}, 300s);
+    const process::RunResult built =
+        process::run({"dpkg-deb", "--root-owner-group", "-Zgzip", "-z1", "--build", root.string(),
+                      staging.string()},
+                     900s);
     fs::remove_all(root, ec);
     if (!built.started) return Status::error("dpkg-deb is not installed");
     if (built.exitCode != 0) {

@@ -32,12 +32,11 @@ Status prepareBookProgram(const FolderSet& folders, const fs::path& bookFolder,
 
 Status chooseBookIcon(const fs::path& source, int number, const fs::path& bookFolder,
                       int* imageCount) {
-    std::error_code ec;
-    if (fs::file_size(source, ec) > kMaxIconFile || ec)
-        return Status::error("cannot read " + source.string());
     std::string bytes, icon;
-    if (!fileutil::readFile(source, bytes)) return Status::error("cannot read " + source.string());
-    const int count = iconImageCount(bytes);
+    std::error_code ec;
+    // A program file is read only for its block; an icon file whole.
+    const bool small = fs::file_size(source, ec) <= kMaxIconFile && !ec;
+    const int count = small && fileutil::readFile(source, bytes) ? iconImageCount(bytes) : 0;
     if (imageCount) *imageCount = count ? count : 1;
     if (count == 0) {
         if (Status s = programIcon(source, icon); !s) return s;

@@ -2,14 +2,19 @@
 // name, version and icon it carries, reaches the reader's login and then the server's catalog.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "bookexe/book_program_input.h"
 #include "bookexe/book_program_job.h"
 #include "bookexe/program_file.h"
 #include "bookexe/update_signature.h"
+#include "catalog/book_folder.h"
+#include "catalog/catalog_book.h"
 #include "local_stack.h"
 #include "online/curl_transport.h"
 #include "online/download/reader_options.h"
@@ -18,7 +23,10 @@
 #include "shell/gbk.h"
 #include "shell/start_settings.h"
 #include "temp_env.h"
+#include "ui/app/notices.h"
 #include "ui/app/qkbook_app.h"
+#include "ui/bookexe/exe_area.h"
+#include "ui/bookexe/exe_panel.h"
 #include "ui/login/login_window.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/main/main_window.h"
@@ -139,6 +147,71 @@ TEST_F(BookProgram, GeneratedProgramReachesTheReaderLoginAndTheCatalog) {
         return main->state().catalogLoaded &&
                main->catalogPane()->catalogTree()->model()->rowCount() == 1;
     }));
+    main->close();
+    ASSERT_TRUE(uitest::waitUntil([&] { return finished.count() > 0; }));
+}
+
+TEST_F(BookProgram, ExportPanelTakesTheIconOfAnotherBookProgramAndNeedsALogin) {
+    publish();
+    // A book program whose icon the author takes over: one 16x16 32-bit image.
+    std::string icon("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0", 14);
+    const std::string dib = std::string("\x28\0\0\0\x10\0\0\0\x20\0\0\0\1\0\x20\0", 16) +
+                            std::string(24, '\0') + std::string(16 * 16 * 4, '\x40') +
+                            std::string(64, '\0');
+    const auto size = static_cast<std::uint32_t>(dib.size());
+    for (int i = 0; i < 4; ++i)
+        icon.push_back(static_cast<char>((size >> (8 * i)) & 0xFF));
+    icon += std::string("\x16\0\0\0", 4) + dib;
+    qktest::writeBytes(dir.path() / "other.ico", icon);
+    const fs::path other = dir.path() / "other.exe";
+    qktest::writeBytes(author->folder / "exesofticon.ico", icon);
+    ASSERT_TRUE(generate(other).status);
+    fs::remove(author->folder / "exesofticon.ico");
+
+    // The author's local book, one entry.
+    const fs::path local = dir.path() / "local";
+    fs::create_directories(local);
+    qk::catalog::CatalogBook book;
+    book.tree.insert(nullptr, qk::catalog::Attach::AddChild, "entry",
+                     qk::catalog::EntryRecord::makeNew({}));
+    book.markChanged();
+    ASSERT_TRUE(qk::catalog::BookFolder::save(book, qk::catalog::BookFolder(local).location()));
+
+    // The book settings dialog's record with the book name (a length-prefixed string).
+    const std::string name = qk::gbk::fromUtf8("面板书");
+    std::string record(qk::StartSettings::kSize, '\0');
+    record[443] = static_cast<char>(name.size());
+    record.replace(444, name.size(), name);
+    qktest::writeBytes(qk::startSettingsFile(local), record);
+
+    uitest::BoxAnswerer boxes(QMessageBox::Ok);
+    QkbookApp::Options options;
+    options.programFile = fs::path(uitest::programPath().toStdString());
+    options.bookFolder = QString::fromStdString(local.string());
+    auto app = std::make_unique<QkbookApp>(options);
+    QSignalSpy finished(app.get(), &QkbookApp::finished);
+    ASSERT_EQ(app->start(), QkbookApp::Start::Running);
+    qk::ui::MainWindow* main = app->mainWindow();
+    ASSERT_NE(main->book(), nullptr);
+    std::vector<QString> shown;
+    QObject::connect(&main->notices(), &qk::ui::Notices::aboutToShow,
+                     [&shown](const QString&, const QString& text) { shown.push_back(text); });
+
+    main->exeArea()->N1Click();
+    qk::ui::ExePanel* panel = main->exeArea()->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(qk::bookexe::chooseBookIcon(other, 1, local));
+    EXPECT_EQ(qktest::readBytes(local / "exesofticon.ico"), icon);
+    panel->refresh();
+    EXPECT_FALSE(panel->findChild<QSpinBox*>(QStringLiteral("UpDown1"))->isVisible());
+    EXPECT_NE(panel->findChild<QPushButton*>(QStringLiteral("Button14")), nullptr);
+    if (const char* shot = std::getenv("QKBOOK_SHOT")) panel->grab().save(QString::fromUtf8(shot));
+
+    // Not logged in to a server: no program.
+    EXPECT_FALSE(main->exeArea()->generateTo(dir.path() / "out.exe"));
+    EXPECT_EQ(shown.back(), QStringLiteral("请先登录服务器"));
+    EXPECT_FALSE(fs::exists(dir.path() / "out.exe"));
     main->close();
     ASSERT_TRUE(uitest::waitUntil([&] { return finished.count() > 0; }));
 }

@@ -11,6 +11,7 @@
 #include "ui/app/program_texts.h"
 #include "ui/app/single_instance.h"
 #include "ui/app/termination_signals.h"
+#include "ui/bookexe/updater_run.h"
 #include "ui/content/content_area.h"
 #include "ui/drop/drop_window.h"
 #include "ui/export/print_area.h"
@@ -48,6 +49,7 @@ QkbookApp::QkbookApp(Options options, QObject* parent)
 
 QkbookApp::~QkbookApp() {
     // The windows go before the objects they signal to.
+    updater_.reset();
     main_.reset();
     drop_.reset();
 }
@@ -98,6 +100,19 @@ QkbookApp::Start QkbookApp::start() {
         (temp /
          SingleInstance::socketBaseName(isUpdaterVariant(options_.programFile)).toStdString())
             .string());
+    if (isUpdaterVariant(options_.programFile)) {
+        // The downloaded new version: it takes the old one's place once that has ended.
+        updater_ = std::make_unique<UpdaterRun>(
+            options_.programFile,
+            QString::fromStdString(
+                (temp / SingleInstance::socketBaseName(false).toStdString()).string()));
+        connect(updater_.get(), &UpdaterRun::finished, this, [this](int code) {
+            exitCode_ = code;
+            emit finished(code);
+        });
+        updater_->start();
+        return Start::Running;
+    }
     instance_ = std::make_unique<SingleInstance>(socketName);
     // A print job is no copy a user works with: it neither hands over nor takes over.
     const bool printJob = options_.printIndex >= 0;

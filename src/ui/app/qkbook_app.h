@@ -12,6 +12,7 @@ class DropWindow;
 class MainWindow;
 class SingleInstance;
 class TerminationSignals;
+class UpdaterRun;
 
 // The desktop program's entry: the single-instance test, the three long-lived windows and the
 // way the program ends.
@@ -67,6 +68,7 @@ private:
     bool printDone_ = false;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<TerminationSignals> termination_;
+    std::unique_ptr<UpdaterRun> updater_;
     // Destroyed in reverse order: the main window before the drop window it points to.
     std::unique_ptr<DropWindow> drop_;
     std::unique_ptr<MainWindow> main_;

@@ -222,6 +222,9 @@ void MainWindow::buildAreas() {
     printArea_ =
         new PrintArea(parts, textArea_->contextMenu(), [this] { importArea_->showPanel(); });
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
+    exeArea_ = new ExeArea(
+        parts, {[this] { return onlineSession(); }, [this] { publishArea_->upalldataClick(); }});
+    programArea_ = new ProgramUpdateController(parts, {[this] { requestClose(); }});
     // Areas the window never calls: they live as the window's children.
     new AttachmentArea(parts);
     new PasswordArea(parts);
@@ -261,8 +264,18 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
         }
         // The reason was shown: the program ends.
         if (readerArea_->openLinkedBook()) return StartupResult::CloseForm;
+    } else if (programArea_->carriesBook()) {
+        // 6. A book program opens the book it carries in reader mode.
+        state_.readerMode = true;
+        state_.bookAddress = programArea_->bookAddress();
+        if (Status s = enterReaderForm(folders_); !s) {
+            notices_->reportError(0, toGbk(QString::fromStdString(s.message())));
+            return StartupResult::Failed;
+        }
+        if (readerArea_->openLinkedBook()) return StartupResult::CloseForm;
+        programArea_->showIdentity();
+        programArea_->checkForUpdate();
     }
-    // A book program with an attached book opens it here once book programs exist.
 
     StartupSteps steps(
         [this](int step, const std::string& text) { reportStepFailure(step, text); });

@@ -19,6 +19,8 @@
 #include "shell/folders.h"
 #include "shell/start_settings.h"
 #include "ui/app/startup_steps.h"
+#include "ui/bookexe/exe_area.h"
+#include "ui/bookexe/program_update_controller.h"
 #include "ui/catalog/book_area.h"
 #include "ui/export/export_area.h"
 #include "ui/export/print_area.h"
@@ -157,6 +159,8 @@ public:
 
     ExportArea* exportArea() const { return exportArea_; }
     PrintArea* printArea() const { return printArea_; }
+    ExeArea* exeArea() const { return exeArea_; }
+    ProgramUpdateController* programArea() const { return programArea_; }
 
 signals:
     void loggedIn(); // the main window took a login and is shown
@@ -208,6 +212,8 @@ private:
     CatalogAutosave* autosave_ = nullptr;
     ExportArea* exportArea_ = nullptr;
     PrintArea* printArea_ = nullptr;
+    ExeArea* exeArea_ = nullptr;
+    ProgramUpdateController* programArea_ = nullptr;
     SearchArea* searchArea_ = nullptr;
 };
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <filesystem>
+#include <functional>
+
+#include "ui/main/window_parts.h"
+
+class QAction;
+
+namespace qk::ui {
+
+class ExePanel;
+class VersionDialog;
+struct OnlineSession;
+
+// The author's book programs: "生成EXE文件(&M)" (`N1Click`, the export panel, `saveexe`), and
+// "更新EXE文件版本信息" (`N197Click`, `TForm14`): a new program signed, put on the server and
+// registered, so readers' copies update themselves.
+class ExeArea : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<const OnlineSession*()> onlineSession;
+        std::function<void()> publish; // "保存并上传数据"
+    };
+    ExeArea(WindowParts parts, Hooks hooks);
+
+    void N1Click();
+    void N197Click();
+    // `Button14Click` with the output chosen: generates and says the outcome (GBK-free texts).
+    bool generateTo(const std::filesystem::path& output);
+    ExePanel* panel() const;
+
+signals:
+    void generated(bool ok);
+
+private:
+    void Button14Click();
+    void registerVersion();
+    bool busy(bool on);
+
+    WindowParts parts_;
+    Hooks hooks_;
+    QAction* exe_ = nullptr;
+    QAction* register_ = nullptr;
+    QPointer<ExePanel> panel_;
+    QPointer<VersionDialog> versions_;
+    bool running_ = false;
+};
+
+} // namespace qk::ui

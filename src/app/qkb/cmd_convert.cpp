@@ -32,7 +32,7 @@ int runConvert(const qkb::Args& args) {
         places);
     qkb::removePlaces(places);
     if (!st) {
-        std::fprintf(stderr, "qkb convert: %s\n", qk::gbk::toUtf8(st.message()).c_str());
+        std::fprintf(stderr, "qkb convert: %s\n", st.message().c_str());
         return 1;
     }
     if (qk::Status s = qk::catalog::savemldata(book, qkb::bookLocation(a.folder), 0); !s) {

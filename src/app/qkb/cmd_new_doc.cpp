@@ -48,7 +48,7 @@ int runNewDoc(const qkb::Args& args) {
     }
     qkb::removePlaces(places);
     if (!st || !node) {
-        std::fprintf(stderr, "qkb new-doc: %s\n", qk::gbk::toUtf8(st.message()).c_str());
+        std::fprintf(stderr, "qkb new-doc: %s\n", st.message().c_str());
         return 1;
     }
     if (qk::Status s = qk::catalog::savemldata(book, qkb::bookLocation(a.folder), 0); !s) {

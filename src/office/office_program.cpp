@@ -156,15 +156,24 @@ Status OfficeProgram::convert(const fs::path& document, std::string_view to,
 
 Status OfficeProgram::toPage(const fs::path& document, const fs::path& outFolder,
                              fs::path& page) const {
+    // LibreOffice names the pictures after the document and escapes what a URL may not hold;
+    // a plain name keeps the references plain file names.
+    if (!fileutil::ensureDir(outFolder))
+        return Status::error("cannot create " + outFolder.string());
+    const fs::path plain = outFolder / ("word" + document.extension().string());
+    std::error_code ec;
+    fs::copy_file(document, plain, fs::copy_options::overwrite_existing, ec);
+    if (ec) return Status::error("cannot read " + document.string());
     fs::path html;
-    if (Status st = convert(document, "html:HTML (StarWriter)", outFolder, html); !st) return st;
+    Status st = convert(plain, "html:HTML (StarWriter)", outFolder, html);
+    fs::remove(plain, ec);
+    if (!st) return st;
     std::string bytes;
     if (!fileutil::readFile(html, bytes)) return Status::error("cannot read " + html.string());
     page = html;
     page.replace_extension(".htm");
     if (!fileutil::writeFileAtomic(page, pageAsGbk(bytes)))
         return Status::error("cannot write " + page.string());
-    std::error_code ec;
     fs::remove(html, ec);
     return Status();
 }

@@ -70,6 +70,7 @@ TEST(PageEditing, DesignModeByItselfAfterLoad) {
         return entersDesignModeOnLoad(q);
     };
     EXPECT_FALSE(with([](LoadedPage& q) { q.browserState = 1; }));
+    EXPECT_FALSE(with([](LoadedPage& q) { q.browserState = 30; })) << "empty entries wait";
     EXPECT_TRUE(with([](LoadedPage& q) { q.browserState = 1, q.importRunning = true; }));
     EXPECT_FALSE(with([](LoadedPage& q) { q.address = "about:blank"; }));
     EXPECT_FALSE(with([](LoadedPage& q) { q.displayedFile = "/t/a.doc"; }));

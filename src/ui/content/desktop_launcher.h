@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +17,13 @@ namespace qk::ui {
 
 class DesktopLauncher : public view::Launcher {
 public:
+    DesktopLauncher();
+    ~DesktopLauncher() override;
     // The opener; tests point it at a recorder.
     void setOpener(std::string program) { opener_ = std::move(program); }
+    // Where a viewer's window goes (beside the catalog over the content area); unset: it
+    // stays where its program put it.
+    void setViewerPlace(std::function<QRect()> f) { viewerPlace_ = std::move(f); }
 
     std::optional<std::uint64_t> open(const std::filesystem::path& file,
                                       const std::filesystem::path& workingFolder) override;
@@ -28,6 +36,8 @@ public:
 
 private:
     std::string opener_ = "xdg-open";
+    std::function<QRect()> viewerPlace_;
+    std::shared_ptr<bool> alive_;
 };
 
 } // namespace qk::ui

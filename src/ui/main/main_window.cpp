@@ -27,7 +27,11 @@
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
 #include "ui/catalog/book_area.h"
+#include "ui/content/pdf_guard.h"
+#include "ui/drop/drop_capture.h"
 #include "ui/drop/drop_window.h"
+#include "ui/drop/key_guard.h"
+#include "ui/editing/page_edit_area.h"
 #include "ui/import/import_area.h"
 #include "ui/links/page_area.h"
 #include "ui/links/page_commands.h"
@@ -38,6 +42,7 @@
 #include "ui/main/control_texts.h"
 #include "ui/main/status_panels.h"
 #include "ui/main/window_parts.h"
+#include "ui/office/office_area.h"
 #include "ui/reader/reader_controller.h"
 #include "ui/search/search_indexer.h"
 #include "ui/session/book_session.h"
@@ -143,6 +148,8 @@ void MainWindow::buildAreas() {
     };
     sessionArea_ = new SessionController(parts, std::move(login));
     connect(sessionArea_, &SessionController::loggedIn, this, &MainWindow::loggedIn);
+    if (drop_)
+        connect(sessionArea_, &SessionController::loggedIn, drop_.data(), &DropWindow::showform7);
 
     bookArea_ = new BookArea(
         parts, [this] { return rightsInForce(); }, [this] { return sessionArea_->bookKeys(); });
@@ -152,6 +159,11 @@ void MainWindow::buildAreas() {
     pageArea_ = new PageArea(parts, textArea_->links(), save);
     textArea_->setHistoryActions(pageArea_->commands()->action(QStringLiteral("B1")),
                                  pageArea_->commands()->action(QStringLiteral("QJ")));
+    auto* pageEditing = new PageEditArea(parts, pageArea_->commands());
+    new OfficeArea(parts, pageEditing->bar(), pageArea_->commands());
+    new DropCapture(parts, drop_, importArea_);
+    new KeyGuard(parts);
+    new PdfGuard(parts);
 
     PublishController::Hooks publish;
     publish.saveCatalog = save;

@@ -40,7 +40,9 @@ bool sourceViewKind(int kind, bool noContent) {
 
 bool entersDesignModeOnLoad(const LoadedPage& p) {
     if (p.busy || p.browseOnly || p.address.empty() || p.address == "about:blank") return false;
-    if (p.browserState != 50 && p.browserState != 30 && !p.importRunning) return false;
+    // The blank page of an entry without content (state 30) waits for "编辑网页": entering
+    // design mode by itself there would store an empty page for every empty entry passed.
+    if (p.browserState != 50 && !p.importRunning) return false;
     if (p.displayedFile.filename().string().find(".htm") == std::string::npos) return false;
     return !p.textViewReadOnly && p.catalogTabActive && p.frameCount == 0;
 }

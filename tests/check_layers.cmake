@@ -1,6 +1,6 @@
 # Fails when a file includes a header of a layer above its own. The order is
 # shell < {packing, appearance} < catalog < store < view < {online, import, search, export}
-# < bookexe < ui < app; layers of the same rank do not include each other.
+# < {bookexe, office} < ui < app; layers of the same rank do not include each other.
 set(rank_shell 0)
 set(rank_packing 1)
 set(rank_appearance 1)
@@ -12,6 +12,7 @@ set(rank_import 5)
 set(rank_search 5)
 set(rank_export 5)
 set(rank_bookexe 6)
+set(rank_office 6)
 set(rank_ui 7)
 set(rank_app 8)
 

@@ -243,9 +243,14 @@ ImportOutcome Importer::importFolder(const fs::path& folder, cat::AddMode placem
 
 ImportOutcome Importer::importFiles(std::vector<fs::path> files, cat::AddMode placement,
                                     cat::CatalogNode* current) {
-    totals_ = {};
     std::sort(files.begin(), files.end(),
               [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
+    return importQueue(files, placement, current);
+}
+
+ImportOutcome Importer::importQueue(const std::vector<fs::path>& files, cat::AddMode placement,
+                                    cat::CatalogNode* current) {
+    totals_ = {};
     cat::CatalogNode* before = placement == cat::AddMode::before ? current : nullptr;
     cat::CatalogNode* prev = nullptr;
     for (const fs::path& f : files) {

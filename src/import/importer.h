@@ -93,6 +93,9 @@ public:
     // further file follows the one added before it.
     ImportOutcome importFiles(std::vector<std::filesystem::path> files, catalog::AddMode placement,
                               catalog::CatalogNode* current);
+    // The same in the order given (the drop window's queue, pages last).
+    ImportOutcome importQueue(const std::vector<std::filesystem::path>& files,
+                              catalog::AddMode placement, catalog::CatalogNode* current);
 
     // The folder import (`Button28Click` core): `dlfiles(folder, placement, folder name,
     // type list)` from `current`.

@@ -11,6 +11,7 @@ namespace qk::process {
 struct RunResult {
     bool started = false;
     bool timedOut = false;
+    bool cancelled = false; // ended through the caller's cancel flag
     int exitCode = -1;
     std::string output; // stdout and stderr together, cut at 64 KiB
 };

@@ -1,5 +1,6 @@
 #include "shell/run_program_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -46,7 +47,8 @@ ssize_t writeNoSigpipe(int fd, const char* data, std::size_t n) {
 } // namespace
 
 RunResult runWithInput(const std::vector<std::string>& argv, std::string_view input,
-                       std::chrono::milliseconds timeout, const std::string& folder) {
+                       std::chrono::milliseconds timeout, const std::string& folder,
+                       const std::atomic<bool>* cancel) {
     RunResult r;
     if (argv.empty()) return r;
     int outFds[2], inFds[2];
@@ -94,6 +96,13 @@ RunResult runWithInput(const std::vector<std::string>& argv, std::string_view in
             ::kill(-pid, SIGKILL);
             break;
         }
+        if (cancel && cancel->load()) {
+            r.cancelled = true;
+            ::kill(-pid, SIGKILL);
+            break;
+        }
+        // A cancel flag is looked at every tenth of a second.
+        if (cancel) left = std::min(left, std::chrono::milliseconds(100));
         pollfd p[2] = {{outRead.fd, POLLIN, 0}, {inWrite.fd, POLLOUT, 0}};
         int n = ::poll(p, inWrite.fd >= 0 ? 2 : 1, static_cast<int>(left.count()));
         if (n < 0 && errno == EINTR) continue;
@@ -117,7 +126,7 @@ RunResult runWithInput(const std::vector<std::string>& argv, std::string_view in
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!r.timedOut && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    if (!r.timedOut && !r.cancelled && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
     if (r.output.size() > kOutputLimit) r.output.resize(kOutputLimit);
     return r;
 }

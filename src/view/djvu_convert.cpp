@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "shell/file_util.h"
-#include "shell/run_program.h"
+#include "shell/run_program_input.h"
 
 namespace qk::view {
 
@@ -21,12 +21,12 @@ std::vector<std::string> ddjvuPdfCommand(const fs::path& djvu, const fs::path& p
 }
 
 Status convertDjvuToPdf(const fs::path& djvu, const fs::path& pdf,
-                        std::chrono::milliseconds timeout) {
+                        std::chrono::milliseconds timeout, const std::atomic<bool>* cancel) {
     std::error_code ec;
     if (!fs::is_regular_file(djvu, ec))
         return Status::error("DjVu file not found: " + djvu.string());
     fileutil::removeQuietly(pdf);
-    auto r = process::run(ddjvuPdfCommand(djvu, pdf), timeout);
+    auto r = process::runWithInput(ddjvuPdfCommand(djvu, pdf), {}, timeout, {}, cancel);
     if (!r.started)
         return Status::error("ddjvu could not be started (is djvulibre-bin installed?)");
     if (r.timedOut) return Status::error("ddjvu did not finish in time");

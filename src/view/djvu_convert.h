@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -15,8 +16,10 @@ namespace qk::view {
 std::vector<std::string> ddjvuPdfCommand(const std::filesystem::path& djvu,
                                          const std::filesystem::path& pdf);
 
-// Runs the conversion; error with ddjvu's output when it fails, times out or writes nothing.
+// Runs the conversion; error with ddjvu's output when it fails, times out, is cancelled
+// through `cancel` or writes nothing.
 Status convertDjvuToPdf(const std::filesystem::path& djvu, const std::filesystem::path& pdf,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(120));
+                        std::chrono::milliseconds timeout = std::chrono::seconds(120),
+                        const std::atomic<bool>* cancel = nullptr);
 
 } // namespace qk::view

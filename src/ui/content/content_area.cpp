@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -32,9 +33,12 @@
 #include "ui/content/viewer_detection.h"
 #include "ui/content/web_page_view.h"
 #include "ui/links/tree_link_catalog.h"
+#include "ui/office/office_job.h"
 #include "view/content_kind.h"
+#include "view/djvu_convert.h"
 #include "view/links/link_resolver.h"
 #include "view/links/page_navigation.h"
+#include "view/outside_window.h"
 #include "view/page/html_escape.h"
 
 namespace qk::ui {
@@ -71,6 +75,16 @@ ContentArea::ContentArea(QWidget* parent, BookSession* session)
     session_->setGate(this);
     buildWidgets();
     launcher_ = std::make_unique<DesktopLauncher>();
+    launcher_->setViewerPlace([this] {
+        // Beside the catalog, below the content area's top, to the screen's edges.
+        const QRect main = window()->frameGeometry();
+        const QPoint at = mapToGlobal(QPoint(0, 0));
+        const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+        const view::WindowRect r =
+            view::outsideViewerRect(main.left(), main.top(), at.x() - main.left(),
+                                    at.y() - main.top(), screen.width(), screen.height());
+        return QRect(r.left, r.top, r.width, r.height);
+    });
     viewers_ = std::make_unique<OutsideViewers>(*launcher_);
     dispatcher_ = std::make_unique<view::DisplayDispatcher>(
         view::DisplayViews{*page_, *text_, *picture_, *message_, *launcher_, *this}, loader_,
@@ -320,15 +334,27 @@ void ContentArea::openBook(ContentBook book) {
     const fs::path office = officeProgram();
     converter_ = std::make_unique<OfficeConverter>(office, book_.programTemp / "lo-profile",
                                                    d.tempContentFolder / "lo-pdf");
+    // Conversions run off the UI thread behind a progress panel that can cancel them.
     if (converter_->available())
-        dispatcher_->setDocumentConverter(
-            [this](const fs::path& file, int kind) -> std::optional<fs::path> {
-                if (kind == view::kind::Ceb || kind == view::kind::Gd)
-                    return std::nullopt; // no converter reads these
-                return converter_->toPdf(file);
+        dispatcher_->setDocumentConverter([this](const fs::path& file,
+                                                 int kind) -> std::optional<fs::path> {
+            if (kind == view::kind::Ceb || kind == view::kind::Gd)
+                return std::nullopt; // no converter reads these
+            std::optional<fs::path> pdf;
+            OfficeJob::run(this, content_texts::converting(), [&](const std::atomic<bool>& cancel) {
+                pdf = converter_->toPdf(file, nullptr, &cancel);
             });
+            return pdf;
+        });
     else
         dispatcher_->setDocumentConverter({});
+    dispatcher_->setDjvuConverter([this](const fs::path& djvu, const fs::path& pdf) {
+        Status st = Status::error("cancelled");
+        OfficeJob::run(this, content_texts::converting(), [&](const std::atomic<bool>& cancel) {
+            st = view::convertDjvuToPdf(djvu, pdf, std::chrono::seconds(120), &cancel);
+        });
+        return st;
+    });
 }
 
 void ContentArea::closeBook() {
@@ -758,6 +784,8 @@ bool ContentArea::confirmEdit() {
         return false;
     }
     if (current() < 0) return false;
+    if (confirmHandler_)
+        if (std::optional<bool> handled = confirmHandler_()) return *handled;
     if (outer_->currentWidget() == text_) return savedata();
     return takeBackWorkingFile();
 }
@@ -892,8 +920,24 @@ void ContentArea::clearClipboard() {
 }
 
 void ContentArea::stateLoaded(int browserState, const std::string& address) {
-    (void)browserState;
-    (void)address;
+    emit browserStateLoaded(browserState, QString::fromStdString(address));
+}
+
+void ContentArea::addPageWidget(QWidget* w) {
+    pageStack_->addWidget(w);
+}
+
+void ContentArea::showPageWidget(QWidget* w) {
+    raiseInPage(w);
+}
+
+void ContentArea::showTextView() {
+    text_->show();
+    raiseOuter(text_);
+}
+
+void ContentArea::showPageView() {
+    raiseOuter(pageHost_);
 }
 
 } // namespace qk::ui

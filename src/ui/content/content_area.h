@@ -98,6 +98,11 @@ public:
                             const std::filesystem::path& resourceFolder = {});
     // `ColorButton3Click` ("确认修改").
     bool confirmEdit();
+    // The page editing's part of "确认修改" (source view, rich text shown as a page, hosted
+    // documents): a value when it handled the confirm, nothing to let the area store the page.
+    void setConfirmHandler(std::function<std::optional<bool>()> f) {
+        confirmHandler_ = std::move(f);
+    }
     // `savedata` from the text view (or the page saver when the page view is active).
     bool savedata() override;
     // Closing the main window: flush and the Yes/No/Cancel question.
@@ -148,6 +153,15 @@ public:
     QLabel* breadcrumb(int n) const { return crumbs_[static_cast<std::size_t>(n - 1)]; } // bt1..bt5
     QToolButton* pictureButtonWidget(view::PictureButton b) const;
     QToolButton* confirmEditButton() const { return confirm_; }
+    const ContentBook& book() const { return book_; }
+    // `Panel5` and its stack: the page tool bar goes above the views, the source view joins
+    // them.
+    QWidget* pageHost() const { return pageHost_; }
+    void addPageWidget(QWidget* w);
+    void showPageWidget(QWidget* w);
+    // The text view (`Panel19`) or the page view (`Panel5`) in front.
+    void showTextView();
+    void showPageView();
     // Displays finished since the area was made (a display ends when `enableclick` runs).
     int displaysFinished() const { return displays_; }
 
@@ -159,6 +173,8 @@ signals:
     void closeRequested();
     // Addresses the page view caught that are not entry links (files, annotations, books).
     void linkRequested(const std::string& gbkHref);
+    // A load report of a browser state that belongs to other work (13, 15, 50-53).
+    void browserStateLoaded(int browserState, const QString& address);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -198,7 +214,7 @@ private:
     void closeMainWindow() override;
     void redisplaySelected() override;
     void clearClipboard() override;
-    // Load reports of other work (Word conversions, outside edits) reach nothing yet.
+    // Load reports of other work (Word conversions, outside edits) go out as a signal.
     void stateLoaded(int browserState, const std::string& address) override;
 
     // ChangeSubject
@@ -246,6 +262,7 @@ private:
     std::unique_ptr<OutsideViewers> viewers_;
     std::unique_ptr<OfficeConverter> converter_;
     std::unique_ptr<view::DisplayDispatcher> dispatcher_;
+    std::function<std::optional<bool>()> confirmHandler_;
     view::LinkHistory history_;    // entries reached through links (`fbpo`)
     std::string pendingHighlight_; // a link's keyword (GBK), marked once the entry is shown
     QTimer postLoad_;              // Timer9

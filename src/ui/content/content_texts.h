@@ -22,6 +22,10 @@ inline QString saveFailed(const QString& detail) {
     return QStringLiteral("保存数据出错！") +
            (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail);
 }
+// The progress panel of a document conversion.
+inline QString converting() {
+    return QStringLiteral("正在转换文档，请稍候...");
+}
 // Reader mode: a program that came with a book.
 inline QString askRunBookProgram(const QString& name) {
     return QStringLiteral("该目录是书中附带的程序\"") + name + QStringLiteral("\"，是否运行?");

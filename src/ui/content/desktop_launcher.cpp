@@ -3,9 +3,12 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <unistd.h>
 
 #include "shell/viewer_handoff.h"
+#include "ui/content/x11_windows.h"
+#include "view/outside_window.h"
 
 namespace qk::ui {
 
@@ -19,6 +22,25 @@ std::optional<std::uint64_t> startDetached(const QString& program, const QString
     return static_cast<std::uint64_t>(pid);
 }
 
+// The viewer's program takes a while to show its window: looked for twice a second, for
+// twenty seconds at most.
+constexpr int kFindIntervalMs = 500;
+constexpr int kFindAttempts = 40;
+
+void placeWhenFound(std::weak_ptr<bool> alive, int kind, std::string fileName,
+                    std::function<QRect()> place, int attemptsLeft) {
+    if (alive.expired() || attemptsLeft <= 0) return;
+    const auto window = x11::findWindow(
+        [&](const std::string& title) { return view::viewerTitleMatches(title, kind, fileName); });
+    if (window) {
+        x11::place(*window, place());
+        return;
+    }
+    QTimer::singleShot(kFindIntervalMs, [alive, kind, fileName, place, attemptsLeft] {
+        placeWhenFound(alive, kind, fileName, place, attemptsLeft - 1);
+    });
+}
+
 } // namespace
 
 std::filesystem::path DesktopLauncher::handed(const std::filesystem::path& file) const {
@@ -27,6 +49,10 @@ std::filesystem::path DesktopLauncher::handed(const std::filesystem::path& file)
     if (rel.empty() || *rel.begin() == "..") return file;
     return handOver(handedFilesFolder(scratch_, static_cast<long>(::getpid())), file);
 }
+
+DesktopLauncher::DesktopLauncher() : alive_(std::make_shared<bool>(true)) {}
+
+DesktopLauncher::~DesktopLauncher() = default;
 
 std::optional<std::uint64_t> DesktopLauncher::open(const std::filesystem::path& file,
                                                    const std::filesystem::path& workingFolder) {
@@ -56,10 +82,14 @@ void DesktopLauncher::play(const std::filesystem::path& media) {
 }
 
 void DesktopLauncher::openViewerWindow(int kind, const std::filesystem::path& shown) {
-    (void)kind;
     const std::filesystem::path file = handed(shown);
-    startDetached(QString::fromStdString(opener_), {QString::fromStdString(file.string())},
-                  QString::fromStdString(file.parent_path().string()));
+    if (!startDetached(QString::fromStdString(opener_), {QString::fromStdString(file.string())},
+                       QString::fromStdString(file.parent_path().string())))
+        return;
+    // Under X11 the window is laid over the content area; elsewhere, or not found in time,
+    // it stays where it opened.
+    if (viewerPlace_ && x11::available())
+        placeWhenFound(alive_, kind, file.filename().string(), viewerPlace_, kFindAttempts);
 }
 
 } // namespace qk::ui

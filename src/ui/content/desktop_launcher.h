@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,11 +17,16 @@ namespace qk::ui {
 
 class DesktopLauncher : public view::Launcher {
 public:
+    DesktopLauncher();
+    ~DesktopLauncher() override;
     // The opener; tests point it at a recorder.
     void setOpener(std::string program) { opener_ = std::move(program); }
     // The run's scratch folder: files inside it are handed to the outside program through the
     // run's handed-files folder (shell/viewer_handoff.h), so the exit's cleanup leaves them.
     void setScratchFolder(std::filesystem::path temp) { scratch_ = std::move(temp); }
+    // Where a viewer's window goes (beside the catalog over the content area); unset: it
+    // stays where its program put it.
+    void setViewerPlace(std::function<QRect()> f) { viewerPlace_ = std::move(f); }
 
     std::optional<std::uint64_t> open(const std::filesystem::path& file,
                                       const std::filesystem::path& workingFolder) override;
@@ -34,6 +42,8 @@ private:
 
     std::string opener_ = "xdg-open";
     std::filesystem::path scratch_;
+    std::function<QRect()> viewerPlace_;
+    std::shared_ptr<bool> alive_;
 };
 
 } // namespace qk::ui

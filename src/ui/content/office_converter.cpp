@@ -3,7 +3,7 @@
 #include <QUrl>
 
 #include "shell/file_util.h"
-#include "shell/run_program.h"
+#include "shell/run_program_input.h"
 
 namespace qk::ui {
 
@@ -14,7 +14,8 @@ OfficeConverter::OfficeConverter(fs::path program, fs::path profileFolder, fs::p
     : program_(std::move(program)), profile_(std::move(profileFolder)),
       output_(std::move(outputFolder)), timeout_(timeout) {}
 
-std::optional<fs::path> OfficeConverter::toPdf(const fs::path& source, Status* status) {
+std::optional<fs::path> OfficeConverter::toPdf(const fs::path& source, Status* status,
+                                               const std::atomic<bool>* cancel) {
     auto fail = [&](std::string why) -> std::optional<fs::path> {
         if (status) *status = Status::error(std::move(why));
         return std::nullopt;
@@ -37,10 +38,11 @@ std::optional<fs::path> OfficeConverter::toPdf(const fs::path& source, Status* s
     const std::string profileUrl = QUrl::fromLocalFile(QString::fromStdString(profile_.string()))
                                        .toString(QUrl::FullyEncoded)
                                        .toStdString();
-    const process::RunResult r = process::run(
+    const process::RunResult r = process::runWithInput(
         {program_.string(), "-env:UserInstallation=" + profileUrl, "--headless", "--norestore",
          "--nologo", "--convert-to", "pdf", "--outdir", out.string(), source.string()},
-        timeout_);
+        {}, timeout_, {}, cancel);
+    if (r.cancelled) return fail("cancelled");
     if (!r.started) return fail("LibreOffice could not be started");
     if (r.timedOut) return fail("LibreOffice did not finish in time");
     fs::path pdf = out / source.filename();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -23,8 +24,10 @@ public:
 
     bool available() const { return !program_.empty(); }
     // The PDF of `source`; a source unchanged since its last conversion is not converted again.
+    // `cancel`, once true, ends LibreOffice.
     std::optional<std::filesystem::path> toPdf(const std::filesystem::path& source,
-                                               Status* status = nullptr);
+                                               Status* status = nullptr,
+                                               const std::atomic<bool>* cancel = nullptr);
     // Removes the output folder (the profile stays for the next conversion).
     void clear();
 

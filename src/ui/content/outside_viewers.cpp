@@ -7,6 +7,8 @@
 namespace qk::ui {
 
 void OutsideViewers::detect(view::DisplayDispatcher& dispatcher) {
+    // Office documents are converted by LibreOffice and shown as PDF, never hosted by the
+    // page view, so nothing is registered for them with the desktop.
     detected_ = true;
     const bool office = !officeProgram().empty();
     for (int i = 1; i < view::kViewerCount; ++i) {

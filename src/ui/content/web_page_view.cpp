@@ -214,6 +214,8 @@ void WebPageView::navigate(const std::string& address) {
 
 void WebPageView::showPdf(const std::filesystem::path& pdf) {
     pdfDoc_->close();
+    // Who watches the document learns which file it came from.
+    pdfDoc_->setProperty("sourceFile", QString::fromStdString(pdf.string()));
     pdfDoc_->load(QString::fromStdString(pdf.string()));
     pdf_->pageNavigator()->jump(0, {}, 0);
     emit visibilityRequested(true);

@@ -132,13 +132,14 @@ void ImportPanel::chooseFolder() {
     importFolder(folder);
 }
 
-import::ImportOutcome ImportPanel::importFiles(const QStringList& files) {
+import::ImportOutcome ImportPanel::importFiles(const QStringList& files, bool inOrder) {
     std::vector<fs::path> paths;
     for (const QString& f : files)
         paths.emplace_back(f.toStdString());
     const catalog::AddMode mode = placement();
     return run(false, [&](import::Importer& im, catalog::CatalogNode* current) {
-        return im.importFiles(paths, mode, current);
+        return inOrder ? im.importQueue(paths, mode, current)
+                       : im.importFiles(paths, mode, current);
     });
 }
 

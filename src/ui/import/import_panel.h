@@ -40,7 +40,8 @@ public:
     QCheckBox* typeBox(const char* control) const;
 
     // `Button27Click` after the file dialog, and `Button28Click` after the folder dialog.
-    import::ImportOutcome importFiles(const QStringList& files);
+    // `inOrder`: the files as given (the drop window's queue), else in sorted path order.
+    import::ImportOutcome importFiles(const QStringList& files, bool inOrder = false);
     import::ImportOutcome importFolder(const QString& folder);
 
     // Whether an import is running (the other views test it, like the old import queue).

@@ -30,8 +30,12 @@
 #include "ui/appearance/action_icons.h"
 #include "ui/attach/attachment_area.h"
 #include "ui/catalog/book_area.h"
+#include "ui/content/pdf_guard.h"
 #include "ui/content/reading_commands.h"
+#include "ui/drop/drop_capture.h"
 #include "ui/drop/drop_window.h"
+#include "ui/drop/key_guard.h"
+#include "ui/editing/page_edit_area.h"
 #include "ui/import/import_area.h"
 #include "ui/links/link_follower.h"
 #include "ui/links/page_area.h"
@@ -43,6 +47,7 @@
 #include "ui/main/control_texts.h"
 #include "ui/main/status_panels.h"
 #include "ui/main/window_parts.h"
+#include "ui/office/office_area.h"
 #include "ui/password/password_area.h"
 #include "ui/reader/reader_controller.h"
 #include "ui/reading/reading_aids_area.h"
@@ -169,6 +174,8 @@ void MainWindow::buildAreas() {
     };
     sessionArea_ = new SessionController(parts, std::move(login));
     connect(sessionArea_, &SessionController::loggedIn, this, &MainWindow::loggedIn);
+    if (drop_)
+        connect(sessionArea_, &SessionController::loggedIn, drop_.data(), &DropWindow::showform7);
 
     bookArea_ = new BookArea(
         parts, [this] { return rightsInForce(); }, [this] { return sessionArea_->bookKeys(); });
@@ -180,6 +187,11 @@ void MainWindow::buildAreas() {
     new ReadingCommands(parts);
     textArea_->setHistoryActions(pageArea_->commands()->action(QStringLiteral("B1")),
                                  pageArea_->commands()->action(QStringLiteral("QJ")));
+    auto* pageEditing = new PageEditArea(parts, pageArea_->commands());
+    new OfficeArea(parts, pageEditing->bar(), pageArea_->commands());
+    new DropCapture(parts, drop_, importArea_);
+    new KeyGuard(parts);
+    new PdfGuard(parts);
 
     PublishController::Hooks publish;
     publish.saveCatalog = save;

@@ -138,7 +138,7 @@ protected:
             content->treeChange(index);
         ASSERT_TRUE(
             uitest::waitUntil([&] { return content->displaysFinished() > before; }, 120000));
-        if (pageText)
+        if (pageText) {
             ASSERT_TRUE(uitest::waitUntil(
                 [&] {
                     return js(QStringLiteral("document.body ? document.body.innerText : ''"))
@@ -146,6 +146,7 @@ protected:
                         .contains(QString::fromUtf8(pageText));
                 },
                 30000));
+        }
     }
 
     qk::catalog::CatalogNode* node(int index) {

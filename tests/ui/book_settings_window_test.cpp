@@ -83,7 +83,7 @@ TEST(BookSettingsWindow, TheBooksSettingsTakeEffectWhenItOpens) {
     w.i32(qk::StartSettings::Offsets::windowLeft, 40);
     w.i32(qk::StartSettings::Offsets::windowTop, 30);
     w.i32(qk::StartSettings::Offsets::windowWidth, 700);
-    w.i32(qk::StartSettings::Offsets::windowHeight, 500);
+    w.i32(qk::StartSettings::Offsets::windowHeight, 560);
     w.u8(qk::StartSettings::Offsets::pictureFitMode, 6);
     w.u8(qk::StartSettings::Offsets::hideZoomButtons, 1);
     w.u8(qk::StartSettings::Offsets::scrollInterval, 60);
@@ -111,7 +111,7 @@ TEST(BookSettingsWindow, TheBooksSettingsTakeEffectWhenItOpens) {
     EXPECT_EQ(main->notices().supportAddress(), "QQ 777");
     // The window where the author left it, the book's own GUID.
     EXPECT_EQ(main->geometry().width(), 700);
-    EXPECT_EQ(main->geometry().height(), 500);
+    EXPECT_EQ(main->geometry().height(), 560);
     auto* applier = main->findChild<qk::ui::BookSettingsApplier*>();
     ASSERT_NE(applier, nullptr);
     EXPECT_EQ(applier->options().window.bookGuid, start.bookGuid);

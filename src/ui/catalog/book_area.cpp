@@ -163,7 +163,10 @@ void BookArea::settingsChanged() {
     const std::filesystem::path folder = parts_.session->location().workingFolder;
     bookDisplay_ = readsoftinis(displaySettingsFile(folder));
     applyAddSettings();
-    if (parts_.bookSettings) parts_.bookSettings->apply(view::authorBookOptions(folder));
+    view::BookOptions options = view::authorBookOptions(folder);
+    // The dialog stored where the window is: it stays there.
+    options.window.placement.reset();
+    if (parts_.bookSettings) parts_.bookSettings->apply(options);
 }
 
 bool BookArea::createBook() {

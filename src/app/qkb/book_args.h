@@ -108,4 +108,16 @@ inline bool parseIndex(const std::string& text, std::size_t& out) {
     return true;
 }
 
+// The entry named by an index argument; says which is missing and false otherwise.
+inline bool entryAt(const qk::catalog::CatalogBook& book, const std::string& text, const char* cmd,
+                    qk::catalog::CatalogNode*& node) {
+    std::size_t index = 0;
+    if (!parseIndex(text, index) || !(node = book.tree.nodeAt(index))) {
+        std::fprintf(stderr, "qkb %s: no entry %s (the book has %zu)\n", cmd, text.c_str(),
+                     book.tree.size());
+        return false;
+    }
+    return true;
+}
+
 } // namespace qkb

@@ -10,17 +10,6 @@ namespace {
 namespace cat = qk::catalog;
 namespace st = qk::store;
 
-bool entryAt(const cat::CatalogBook& book, const std::string& text, const char* cmd,
-             cat::CatalogNode*& node) {
-    std::size_t index = 0;
-    if (!qkb::parseIndex(text, index) || !(node = book.tree.nodeAt(index))) {
-        std::fprintf(stderr, "qkb %s: no entry %s (the book has %zu)\n", cmd, text.c_str(),
-                     book.tree.size());
-        return false;
-    }
-    return true;
-}
-
 bool attachmentAt(const std::string& text, const char* cmd, std::size_t count, std::size_t& n) {
     if (!qkb::parseIndex(text, n) || n == 0 || n > count) {
         std::fprintf(stderr, "qkb %s: no attachment %s (the entry has %zu)\n", cmd, text.c_str(),
@@ -49,7 +38,8 @@ int runAttach(const qkb::Args& args) {
     }
     cat::CatalogBook book;
     cat::CatalogNode* node = nullptr;
-    if (!qkb::openBook(a, "attach", book) || !entryAt(book, a.rest[0], "attach", node)) return 1;
+    if (!qkb::openBook(a, "attach", book) || !qkb::entryAt(book, a.rest[0], "attach", node))
+        return 1;
     qk::Status s = st::attachFiles(book, *node, a.folder, files);
     // What was appended before a failure stays, so the catalog is saved either way.
     qk::Status saved = cat::savemldata(book, qkb::bookLocation(a.folder), 0);
@@ -69,7 +59,8 @@ int runList(const qkb::Args& args) {
     }
     cat::CatalogBook book;
     cat::CatalogNode* node = nullptr;
-    if (!qkb::openBook(a, "attachments", book) || !entryAt(book, a.rest[0], "attachments", node))
+    if (!qkb::openBook(a, "attachments", book) ||
+        !qkb::entryAt(book, a.rest[0], "attachments", node))
         return 1;
     std::vector<st::AttachmentRecord> list;
     if (qk::Status s = st::listAttachments(a.folder, node->record(), list); !s) {
@@ -90,7 +81,8 @@ int runDetach(const qkb::Args& args) {
     }
     cat::CatalogBook book;
     cat::CatalogNode* node = nullptr;
-    if (!qkb::openBook(a, "detach", book) || !entryAt(book, a.rest[0], "detach", node)) return 1;
+    if (!qkb::openBook(a, "detach", book) || !qkb::entryAt(book, a.rest[0], "detach", node))
+        return 1;
     std::vector<st::AttachmentRecord> list;
     std::size_t n = 0;
     if (qk::Status s = st::listAttachments(a.folder, node->record(), list); !s) {
@@ -116,7 +108,7 @@ int runSave(const qkb::Args& args) {
     }
     cat::CatalogBook book;
     cat::CatalogNode* node = nullptr;
-    if (!qkb::openBook(a, "attachment", book) || !entryAt(book, a.rest[0], "attachment", node))
+    if (!qkb::openBook(a, "attachment", book) || !qkb::entryAt(book, a.rest[0], "attachment", node))
         return 1;
     std::string why;
     auto path = st::entryAttachmentPath(a.folder, node->record(), &why);

@@ -45,17 +45,6 @@ bool has(const std::vector<std::string>& found, const char* flag) {
     return std::find(found.begin(), found.end(), flag) != found.end();
 }
 
-bool entryAt(cat::CatalogBook& book, const std::string& text, const char* cmd,
-             cat::CatalogNode*& node) {
-    std::size_t index = 0;
-    if (!qkb::parseIndex(text, index) || !(node = book.tree.nodeAt(index))) {
-        std::fprintf(stderr, "qkb %s: no entry %s (the book has %zu)\n", cmd, text.c_str(),
-                     book.tree.size());
-        return false;
-    }
-    return true;
-}
-
 int runPassword(const qkb::Args& args) {
     std::vector<std::string> flags;
     qkb::BookArgs a;
@@ -68,7 +57,7 @@ int runPassword(const qkb::Args& args) {
     }
     cat::CatalogBook book;
     cat::CatalogNode* node = nullptr;
-    if (!qkb::openBook(a, "password", book) || !entryAt(book, a.rest[0], "password", node))
+    if (!qkb::openBook(a, "password", book) || !qkb::entryAt(book, a.rest[0], "password", node))
         return 1;
     st::PasswordChange change;
     if (has(flags, "--old-stdin")) change.oldPassword = readLine();
@@ -97,7 +86,7 @@ int runCheck(const qkb::Args& args) {
     cat::CatalogBook book;
     cat::CatalogNode* node = nullptr;
     if (!qkb::openBook(a, "check-password", book) ||
-        !entryAt(book, a.rest[0], "check-password", node))
+        !qkb::entryAt(book, a.rest[0], "check-password", node))
         return 1;
     const cat::CatalogNode* guard = st::protectingEntry(*node);
     if (!guard) {

@@ -126,6 +126,11 @@ TEST(MenusWiring, TextToolsFollowTheViewAndBoldReachesTheText) {
 
     QMenu* format = run.menu("TextMenu");
     ASSERT_NE(format, nullptr);
+    // The bar keeps the usual order whatever order the areas made their menus in.
+    const QList<QAction*> bar = main->menuBar()->actions();
+    ASSERT_GE(bar.size(), 2);
+    EXPECT_EQ(bar[0]->menu()->objectName(), QStringLiteral("FileMenu"));
+    EXPECT_EQ(bar[1]->menu()->objectName(), QStringLiteral("CatalogMenu"));
     for (const char* name : {"SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12",
                              "SpeedButton13", "SpeedButton14", "SpeedButton48", "SpeedButton50",
                              "SpeedButton94", "SpeedButton15", "datazl"}) {

@@ -80,6 +80,27 @@ std::filesystem::path bookSubfolder(const std::filesystem::path& parent, const s
     return *path;
 }
 
+// Areas ask for their menus in the order they are built; the bar shows the usual order.
+void orderMenus(QMenuBar* bar) {
+    static const QStringList order = {
+        QStringLiteral("FileMenu"),         QStringLiteral("CatalogMenu"),
+        QStringLiteral("EditMenu"),         QStringLiteral("TextMenu"),
+        QStringLiteral("PageMenu"),         QStringLiteral("ViewMenu"),
+        QStringLiteral("ReaderMenu"),       QStringLiteral("ServerMenu"),
+        QStringLiteral("UpdateServerMenu"), QStringLiteral("SettingsMenu"),
+        QStringLiteral("ExportMenu"),       QStringLiteral("HelpMenu")};
+    QList<QAction*> actions = bar->actions();
+    const auto rank = [&](const QAction* a) {
+        const qsizetype i = a->menu() ? order.indexOf(a->menu()->objectName()) : -1;
+        return i < 0 ? order.size() : i;
+    };
+    std::stable_sort(actions.begin(), actions.end(),
+                     [&](const QAction* a, const QAction* b) { return rank(a) < rank(b); });
+    for (QAction* a : actions)
+        bar->removeAction(a);
+    bar->addActions(actions);
+}
+
 } // namespace
 
 MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
@@ -88,6 +109,7 @@ MainWindow::MainWindow(DropWindow* dropWindow, QWidget* parent)
     session_ = new BookSession(this);
     buildWindow();
     buildAreas();
+    orderMenus(menuBar());
     ActionIcons::apply(this);
     // After a reported error the work area takes input again.
     connect(notices_.get(), &Notices::errorReported, this, [this] { splitter_->setEnabled(true); });

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -11,8 +10,6 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTreeView>
-#include <algorithm>
 #include <unistd.h>
 
 #include "appearance/language_file.h"
@@ -20,9 +17,6 @@
 #include "shell/error_log.h"
 #include "shell/file_util.h"
 #include "shell/ini_file.h"
-#include "shell/instance_registry.h"
-#include "shell/line_list_file.h"
-#include "shell/safe_path.h"
 #include "shell/viewer_handoff.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
@@ -30,6 +24,7 @@
 #include "ui/appearance/action_icons.h"
 #include "ui/attach/attachment_area.h"
 #include "ui/catalog/book_area.h"
+#include "ui/catalog/catalog_look.h"
 #include "ui/content/pdf_guard.h"
 #include "ui/content/reading_commands.h"
 #include "ui/drop/drop_capture.h"
@@ -45,6 +40,8 @@
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
 #include "ui/main/control_texts.h"
+#include "ui/main/menu_order.h"
+#include "ui/main/run_files.h"
 #include "ui/main/status_panels.h"
 #include "ui/main/window_parts.h"
 #include "ui/office/office_area.h"
@@ -66,40 +63,6 @@ namespace qk::ui {
 namespace {
 
 constexpr int kTreeItemHeight = 20;
-
-// Converts a Windows colour value 0x00BBGGRR.
-QColor fromWinColor(std::uint32_t value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-// A per-book scratch subfolder; nothing when the book id is not a plain single name.
-std::filesystem::path bookSubfolder(const std::filesystem::path& parent, const std::string& id) {
-    if (id.empty()) return {};
-    auto path = safepath::resolveInside(parent, id);
-    if (!path || path->parent_path() != parent) return {};
-    return *path;
-}
-
-// Areas ask for their menus in the order they are built; the bar shows the usual order.
-void orderMenus(QMenuBar* bar) {
-    static const QStringList order = {
-        QStringLiteral("FileMenu"),         QStringLiteral("CatalogMenu"),
-        QStringLiteral("EditMenu"),         QStringLiteral("TextMenu"),
-        QStringLiteral("PageMenu"),         QStringLiteral("ViewMenu"),
-        QStringLiteral("ReaderMenu"),       QStringLiteral("ServerMenu"),
-        QStringLiteral("UpdateServerMenu"), QStringLiteral("SettingsMenu"),
-        QStringLiteral("ExportMenu"),       QStringLiteral("HelpMenu")};
-    QList<QAction*> actions = bar->actions();
-    const auto rank = [&](const QAction* a) {
-        const qsizetype i = a->menu() ? order.indexOf(a->menu()->objectName()) : -1;
-        return i < 0 ? order.size() : i;
-    };
-    std::stable_sort(actions.begin(), actions.end(),
-                     [&](const QAction* a, const QAction* b) { return rank(a) < rank(b); });
-    for (QAction* a : actions)
-        bar->removeAction(a);
-    bar->addActions(actions);
-}
 
 } // namespace
 
@@ -398,16 +361,9 @@ void MainWindow::filestartini() {
 }
 
 void MainWindow::applyBookFonts() {
-    QTreeView* tree = catalog_->catalogTree();
-    QFont font = tree->font();
-    if (!display_.catalogFontName.empty()) font.setFamily(fromGbk(display_.catalogFontName));
-    if (display_.catalogFontSize > 0) font.setPointSize(display_.catalogFontSize);
-    tree->setFont(font);
-    QPalette colours = tree->palette();
-    colours.setColor(QPalette::Base, fromWinColor(display_.listBackground));
-    colours.setColor(QPalette::Text,
-                     fromWinColor(static_cast<std::uint32_t>(display_.catalogFontColor)));
-    tree->setPalette(colours);
+    applyCatalogLook(catalog_->catalogTree(), display_.catalogFontName, display_.catalogFontSize,
+                     static_cast<std::uint32_t>(display_.catalogFontColor),
+                     display_.listBackground);
 }
 
 bool MainWindow::loadlang(const std::filesystem::path& file) {
@@ -484,29 +440,7 @@ void MainWindow::answerShutdownQuery(QSessionManager& manager) {
 }
 
 void MainWindow::deleteallfile() {
-    // 1. This window's line in the instance registry.
-    const std::string& key = state_.readerMode ? state_.bookAddress : state_.userName;
-    if (!key.empty() && !folders_.tempData.empty())
-        unregisterInstance(windowRegistryFile(folders_), key, static_cast<long>(::getpid()));
-
-    // 2.-4. Lists, the export scratch folder and outside viewers come with their own work.
-
-    // 5. The run's scratch files. Failures never stop the program's end.
-    if (folders_.tempWork.empty() || folders_.tempData.empty()) return;
-    std::error_code ec;
-    if (auto work = bookSubfolder(folders_.tempWork, state_.bookId); !work.empty())
-        std::filesystem::remove_all(work, ec);
-    fileutil::removeQuietly(folders_.tempData / "rtf.tmp");
-    fileutil::removeQuietly(folders_.tempData / "htmtmp.mht");
-    if (!state_.pageEditing) {
-        if (auto data = bookSubfolder(folders_.tempData, state_.bookId); !data.empty()) {
-            std::filesystem::remove_all(data, ec);
-            const auto list = folders_.tempData / "filebak";
-            const auto lines = readLineList(list);
-            if (std::find(lines.begin(), lines.end(), state_.bookId) == lines.end())
-                putsoftinidata(list, state_.bookId, LineListOp::Append);
-        }
-    }
+    removeRunFiles(folders_, state_);
 }
 
 void MainWindow::flushEditorIntoEntry() {

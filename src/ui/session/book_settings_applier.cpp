@@ -13,6 +13,7 @@
 
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
+#include "ui/catalog/catalog_look.h"
 #include "ui/content/content_area.h"
 #include "ui/content/text_view.h"
 #include "ui/main/catalog_pane.h"
@@ -21,13 +22,6 @@
 #include "ui/text/text_format_settings.h"
 
 namespace qk::ui {
-namespace {
-
-QColor fromWinColor(std::uint32_t value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-} // namespace
 
 void fillContentBook(ContentBook& book, const view::BookOptions& options) {
     view::DisplayOptions d = options.display;
@@ -81,15 +75,8 @@ void BookSettingsApplier::apply(const view::BookOptions& options) {
 }
 
 void BookSettingsApplier::applyCatalog(const view::BookCatalogOptions& c) {
-    QTreeView* tree = parts_.catalog->catalogTree();
-    QFont font = tree->font();
-    if (!c.fontNameGbk.empty()) font.setFamily(fromGbk(c.fontNameGbk));
-    if (c.fontSize > 0) font.setPointSize(c.fontSize);
-    tree->setFont(font);
-    QPalette colours = tree->palette();
-    colours.setColor(QPalette::Base, fromWinColor(c.background));
-    colours.setColor(QPalette::Text, fromWinColor(c.fontColor));
-    tree->setPalette(colours);
+    applyCatalogLook(parts_.catalog->catalogTree(), c.fontNameGbk, c.fontSize, c.fontColor,
+                     c.background);
     if (RichTextView* text = parts_.content->textView()) {
         text->setReadingFormat(readingFormatOf(options_.displayRecord));
         QPalette p = text->editor()->palette();

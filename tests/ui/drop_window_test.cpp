@@ -15,6 +15,7 @@
 
 #include "catalog/catalog_file.h"
 #include "catalog/content_kinds.h"
+#include "program_start_fixture.h"
 #include "search/entry_text.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
@@ -51,12 +52,7 @@ protected:
         where.workingFolder = folder;
         where.backupFolder = folder.string() + "bak";
         ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
-        qk::ui::QkbookApp::Options options;
-        options.programFile = fs::path(uitest::programPath().toStdString());
-        options.bookFolder = QString::fromStdString(folder.string());
-        app = std::make_unique<qk::ui::QkbookApp>(options);
-        finished = std::make_unique<QSignalSpy>(app.get(), &qk::ui::QkbookApp::finished);
-        ASSERT_EQ(app->start(), qk::ui::QkbookApp::Start::Running);
+        ASSERT_TRUE(uitest::startOnBook(folder, app, finished));
         main = app->mainWindow();
         main->show();
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -70,8 +66,7 @@ protected:
 
     void TearDown() override {
         if (!app) return;
-        main->close();
-        uitest::waitUntil([&] { return finished->count() > 0; });
+        uitest::endProgram(*app, *finished);
         boxes.reset();
         finished.reset();
         app.reset();

@@ -19,6 +19,7 @@
 #include "content_book_fixture.h"
 #include "import/entry_content.h"
 #include "page_book_fixture.h"
+#include "program_start_fixture.h"
 #include "shell/gbk.h"
 #include "temp_env.h"
 #include "ui/app/notices.h"
@@ -66,12 +67,7 @@ protected:
         ASSERT_TRUE(
             qk::catalog::BookFolder::save(book, qk::catalog::BookFolder(folder).location()));
 
-        qk::ui::QkbookApp::Options options;
-        options.programFile = fs::path(uitest::programPath().toStdString());
-        options.bookFolder = QString::fromStdString(folder.string());
-        app = std::make_unique<qk::ui::QkbookApp>(options);
-        finished = std::make_unique<QSignalSpy>(app.get(), &qk::ui::QkbookApp::finished);
-        ASSERT_EQ(app->start(), qk::ui::QkbookApp::Start::Running);
+        ASSERT_TRUE(uitest::startOnBook(folder, app, finished));
         main = app->mainWindow();
         ASSERT_NE(main->book(), nullptr);
         main->exportArea()->setUrlOpener([this](const QUrl& url) { opened.push_back(url); });
@@ -82,8 +78,7 @@ protected:
 
     void TearDown() override {
         if (!app) return;
-        main->close();
-        uitest::waitUntil([&] { return finished->count() > 0; });
+        uitest::endProgram(*app, *finished);
         boxes.reset();
         finished.reset();
         app.reset();

@@ -20,6 +20,7 @@
 #include "catalog/content_kinds.h"
 #include "content_book_fixture.h"
 #include "office/office_program.h"
+#include "program_start_fixture.h"
 #include "search/entry_text.h"
 #include "search/search_text_file.h"
 #include "shell/file_util.h"
@@ -89,12 +90,7 @@ protected:
         where.backupFolder = folder.string() + "bak";
         ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
 
-        qk::ui::QkbookApp::Options options;
-        options.programFile = fs::path(uitest::programPath().toStdString());
-        options.bookFolder = QString::fromStdString(folder.string());
-        app = std::make_unique<qk::ui::QkbookApp>(options);
-        finished = std::make_unique<QSignalSpy>(app.get(), &qk::ui::QkbookApp::finished);
-        ASSERT_EQ(app->start(), qk::ui::QkbookApp::Start::Running);
+        ASSERT_TRUE(uitest::startOnBook(folder, app, finished));
         main = app->mainWindow();
         main->resize(1100, 760);
         main->show();
@@ -109,8 +105,7 @@ protected:
 
     void TearDown() override {
         if (!app) return;
-        main->close();
-        uitest::waitUntil([&] { return finished->count() > 0; });
+        uitest::endProgram(*app, *finished);
         boxes.reset();
         finished.reset();
         app.reset();

@@ -22,6 +22,7 @@
 #include "catalog/catalog_book.h"
 #include "catalog/catalog_file.h"
 #include "catalog/editing/entry_extras_file.h"
+#include "program_start_fixture.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "store/password/entry_password.h"
@@ -66,12 +67,7 @@ protected:
         where.backupFolder = folder.string() + "bak";
         ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
         qk::catalog::BookFolder(folder).createSettings(0);
-        qk::ui::QkbookApp::Options options;
-        options.programFile = fs::path(uitest::programPath().toStdString());
-        options.bookFolder = QString::fromStdString(folder.string());
-        app = std::make_unique<qk::ui::QkbookApp>(options);
-        finished = std::make_unique<QSignalSpy>(app.get(), &qk::ui::QkbookApp::finished);
-        ASSERT_EQ(app->start(), qk::ui::QkbookApp::Start::Running);
+        ASSERT_TRUE(uitest::startOnBook(folder, app, finished));
         main = app->mainWindow();
         ASSERT_NE(main->book(), nullptr);
         boxes = std::make_unique<uitest::BoxAnswerer>(QMessageBox::Yes);
@@ -80,8 +76,7 @@ protected:
     }
     void TearDown() override {
         if (!app) return;
-        main->close();
-        uitest::waitUntil([&] { return finished->count() > 0; });
+        uitest::endProgram(*app, *finished);
         boxes.reset();
         finished.reset();
         app.reset();

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "catalog/book_folder.h"
+#include "program_start_fixture.h"
 #include "shell/delphi_time.h"
 #include "shell/display_settings.h"
 #include "shell/file_util.h"
@@ -56,12 +57,7 @@ protected:
         ASSERT_TRUE(book.create(qk::pack::kDefaultBookKeys, qk::dtime::now()));
         ASSERT_TRUE(book.createSettings(qk::dtime::now()));
 
-        qk::ui::QkbookApp::Options options;
-        options.programFile = fs::path(uitest::programPath().toStdString());
-        options.bookFolder = QString::fromStdString(folder.string());
-        app = std::make_unique<qk::ui::QkbookApp>(options);
-        finished = std::make_unique<QSignalSpy>(app.get(), &qk::ui::QkbookApp::finished);
-        ASSERT_EQ(app->start(), qk::ui::QkbookApp::Start::Running);
+        ASSERT_TRUE(uitest::startOnBook(folder, app, finished));
         main = app->mainWindow();
         QObject::connect(&main->notices(), &qk::ui::Notices::aboutToShow,
                          [this](const QString&, const QString& text) { shown.push_back(text); });
@@ -72,8 +68,7 @@ protected:
 
     void TearDown() override {
         if (!app) return;
-        main->close();
-        uitest::waitUntil([&] { return finished->count() > 0; });
+        uitest::endProgram(*app, *finished);
         boxes.reset();
         finished.reset();
         app.reset();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QSignalSpy>
+#include <filesystem>
+#include <memory>
+
+#include "ui/app/qkbook_app.h"
+
+namespace uitest {
+
+// Starts the program on a book folder (--book) as a user does; `finished` watches its end.
+// False when it did not reach its main window.
+bool startOnBook(const std::filesystem::path& folder, std::unique_ptr<qk::ui::QkbookApp>& app,
+                 std::unique_ptr<QSignalSpy>& finished);
+
+// Closes the main window as a user does and waits until the program has ended.
+void endProgram(qk::ui::QkbookApp& app, QSignalSpy& finished);
+
+} // namespace uitest

@@ -1,12 +1,15 @@
 // The exports and the print command inside the program's main window, on a real book: the web
 // site loaded in the web engine with its tree clicked, the help-file window compiling with
 // chmcmd, and every view printed into a PDF whose text pdftotext finds; a print the entry's
-// right forbids produces nothing, from every path.
+// right forbids produces nothing, from every path; the print button lets Ctrl keys through the
+// copy guard until the guard next swallows a key.
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -26,6 +29,7 @@
 #include "ui/app/qkbook_app.h"
 #include "ui/chm/chm_window.h"
 #include "ui/content/content_area.h"
+#include "ui/content/text_view.h"
 #include "ui/content/web_page_view.h"
 #include "ui/export/export_area.h"
 #include "ui/export/print_area.h"
@@ -254,6 +258,49 @@ TEST_F(ExportPrintTest, AForbiddenPrintProducesNothingFromAnyPath) {
             if (s.contains(QStringLiteral("没有该目录内容的打印权限！"))) return true;
         return false;
     }));
+}
+
+TEST_F(ExportPrintTest, PrintButtonLetsCtrlKeysPastTheCopyGuardUntilItNextSwallows) {
+    // A browse-only book; the reader may neither edit, copy nor print the rich-text entry.
+    qk::ui::ContentArea* area = main->contentArea();
+    qk::ui::ContentBook b = area->book();
+    b.browseOnly = true;
+    area->openBook(b);
+    auto& record = main->book()->tree.nodeAt(1)->record();
+    record.setEditLevel(5);
+    record.setCopyLevel(5);
+    record.setPrintLevel(5);
+    area->dispatcher().setUserLevels({255, 0, 0, 0});
+    ASSERT_TRUE(showEntry(1));
+    ASSERT_EQ(area->activeView(), area->textView());
+    QTextEdit* editor = area->textView()->editor();
+    ASSERT_TRUE(editor->isReadOnly());
+    main->printArea()->setRefusalSink([](const QString&) {});
+
+    // What reaches the editor's own filter got past the program's key guard.
+    struct Counter : QObject {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress) ++keys;
+            return false;
+        }
+    } counter;
+    editor->installEventFilter(&counter);
+    auto press = [&](int key, Qt::KeyboardModifiers mods) {
+        const int before = counter.keys;
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(editor, &e);
+        return counter.keys > before;
+    };
+    EXPECT_FALSE(press(Qt::Key_C, Qt::ControlModifier)) << "Ctrl+C guarded";
+    main->printArea()->action(QStringLiteral("SpeedButton65"))->trigger();
+    EXPECT_TRUE(press(Qt::Key_C, Qt::ControlModifier)) << "let through after the print button";
+    EXPECT_TRUE(press(Qt::Key_A, Qt::ControlModifier)) << "until the guard next swallows";
+    EXPECT_FALSE(press(Qt::Key_X, Qt::AltModifier));
+    EXPECT_FALSE(press(Qt::Key_C, Qt::ControlModifier)) << "the allowance is used up";
+    // The menu item is the same command.
+    main->printArea()->action(QStringLiteral("D1"))->trigger();
+    EXPECT_TRUE(press(Qt::Key_C, Qt::ControlModifier));
 }
 
 } // namespace

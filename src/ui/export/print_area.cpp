@@ -129,6 +129,7 @@ QString PrintArea::entryTitle() const {
 }
 
 void PrintArea::SpeedButton65Click() {
+    emit printButtonUsed();
     print(Target::Printer, {}, [this](bool ok, const QString&) { emit printed(ok); });
 }
 

@@ -48,6 +48,8 @@ public:
 
 signals:
     void printed(bool ok);
+    // The print command was given (the key guard lets one Ctrl key through after it).
+    void printButtonUsed();
 
 private:
     enum class Target { Printer, PdfFile };

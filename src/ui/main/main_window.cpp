@@ -175,7 +175,7 @@ void MainWindow::buildAreas() {
     auto* pageEditing = new PageEditArea(parts, pageArea_->commands());
     new OfficeArea(parts, pageEditing->bar(), pageArea_->commands());
     new DropCapture(parts, drop_, importArea_);
-    new KeyGuard(parts);
+    auto* keyGuard = new KeyGuard(parts);
     new PdfGuard(parts);
 
     PublishController::Hooks publish;
@@ -218,6 +218,7 @@ void MainWindow::buildAreas() {
     exportArea_ = new ExportArea(parts);
     printArea_ =
         new PrintArea(parts, textArea_->contextMenu(), [this] { importArea_->showPanel(); });
+    connect(printArea_, &PrintArea::printButtonUsed, keyGuard, &KeyGuard::allowPrintOnce);
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
     exeArea_ = new ExeArea(
         parts, {[this] { return onlineSession(); }, [this] { publishArea_->upalldataClick(); }});

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -27,6 +26,7 @@
 #include "ui/content/desktop_launcher.h"
 #include "ui/content/message_panel.h"
 #include "ui/content/office_converter.h"
+#include "ui/content/outside_viewer_place.h"
 #include "ui/content/outside_viewers.h"
 #include "ui/content/picture_view.h"
 #include "ui/content/text_view.h"
@@ -38,7 +38,6 @@
 #include "view/djvu_convert.h"
 #include "view/links/link_resolver.h"
 #include "view/links/page_navigation.h"
-#include "view/outside_window.h"
 #include "view/page/html_escape.h"
 
 namespace qk::ui {
@@ -75,16 +74,7 @@ ContentArea::ContentArea(QWidget* parent, BookSession* session)
     session_->setGate(this);
     buildWidgets();
     launcher_ = std::make_unique<DesktopLauncher>();
-    launcher_->setViewerPlace([this] {
-        // Beside the catalog, below the content area's top, to the screen's edges.
-        const QRect main = window()->frameGeometry();
-        const QPoint at = mapToGlobal(QPoint(0, 0));
-        const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
-        const view::WindowRect r =
-            view::outsideViewerRect(main.left(), main.top(), at.x() - main.left(),
-                                    at.y() - main.top(), screen.width(), screen.height());
-        return QRect(r.left, r.top, r.width, r.height);
-    });
+    launcher_->setViewerPlace([this] { return outsideViewerPlace(*this); });
     viewers_ = std::make_unique<OutsideViewers>(*launcher_);
     dispatcher_ = std::make_unique<view::DisplayDispatcher>(
         view::DisplayViews{*page_, *text_, *picture_, *message_, *launcher_, *this}, loader_,

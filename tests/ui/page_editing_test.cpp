@@ -4,11 +4,20 @@
 // picture) and to text, a page converted to text, a page edited outside taken back on
 // activation, and a protected PDF whose keys do nothing.
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWebEngineView>
@@ -23,6 +32,7 @@
 #include "program_start_fixture.h"
 #include "search/entry_text.h"
 #include "search/search_text_file.h"
+#include "shell/display_settings.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/ini_file.h"
@@ -33,6 +43,7 @@
 #include "ui/app/notices.h"
 #include "ui/app/qkbook_app.h"
 #include "ui/content/content_area.h"
+#include "ui/content/pdf_tool_bar.h"
 #include "ui/content/text_view.h"
 #include "ui/content/web_page_view.h"
 #include "ui/editing/page_edit_area.h"
@@ -223,6 +234,73 @@ TEST_F(PageEditingTest, DesignModeBoldOnASelectionIsConfirmedIntoTheEntry) {
     EXPECT_EQ(twice.find(style), twice.rfind(style));
 }
 
+TEST_F(PageEditingTest, TheSixCommandsAndTheFontDialogWorkOnTheSelection) {
+    showEntry(Page, "长江大桥");
+    qk::ui::PageEditBar* bar = editing->bar();
+    bar->designButton()->click();
+    ASSERT_TRUE(content->pageView()->designMode());
+    auto selectFirst = [&] {
+        js(QStringLiteral(
+            "var r=document.createRange();r.selectNodeContents(document.getElementById('p'));"
+            "var s=window.getSelection();s.removeAllRanges();s.addRange(r);"));
+    };
+    auto value = [&](const char* command) {
+        return js(QStringLiteral("document.queryCommandValue('%1')").arg(QLatin1String(command)))
+            .toString();
+    };
+    const char* states[] = {"bold",        "italic",        "underline",
+                            "justifyLeft", "justifyCenter", "justifyRight"};
+    for (int i = 0; i < 6; ++i) {
+        selectFirst();
+        bar->commandButton(i)->click();
+        EXPECT_TRUE(uitest::waitUntil([&] {
+            return js(QStringLiteral("document.queryCommandState('%1')")
+                          .arg(QLatin1String(states[i])))
+                .toBool();
+        })) << states[i];
+    }
+
+    // "字体": the font dialog, then the colour, as a user answers them.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* f = qobject_cast<QFontDialog*>(modal)) {
+            QFont font(QStringLiteral("DejaVu Serif"));
+            font.setPointSize(20);
+            f->setCurrentFont(font);
+            f->accept();
+        } else if (auto* c = qobject_cast<QColorDialog*>(modal)) {
+            c->setCurrentColor(QColor(255, 0, 0));
+            c->accept();
+        }
+    });
+    answer.start(50);
+    selectFirst();
+    bar->fontButton()->click();
+    answer.stop();
+    EXPECT_TRUE(uitest::waitUntil([&] { return value("fontSize") == QStringLiteral("5"); }))
+        << value("fontSize").toStdString();
+    EXPECT_TRUE(value("fontName").contains(QStringLiteral("DejaVu Serif")))
+        << value("fontName").toStdString();
+    EXPECT_EQ(value("foreColor"), QStringLiteral("rgb(255, 0, 0)"));
+
+    // The point sizes at the edges of the HTML size steps.
+    const std::pair<int, const char*> steps[] = {{9, "1"},  {10, "2"}, {11, "2"}, {13, "3"},
+                                                 {14, "4"}, {17, "4"}, {23, "5"}, {24, "6"},
+                                                 {35, "6"}, {36, "7"}};
+    for (auto [points, size] : steps) {
+        selectFirst();
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(points);
+        editing->applyFont(font, QColor(0, 0, 255));
+        EXPECT_TRUE(uitest::waitUntil([&] { return value("fontSize") == QLatin1String(size); }))
+            << points << " pt gave " << value("fontSize").toStdString();
+    }
+    confirm(Page);
+    const std::string page = stored(Page);
+    EXPECT_NE(page.find("size=\"7\""), std::string::npos) << page;
+}
+
 TEST_F(PageEditingTest, SourceViewEditedAndConfirmed) {
     showEntry(Page, "长江大桥");
     editing->bar()->sourceButton()->click();
@@ -294,6 +372,44 @@ TEST_F(PageEditingTest, WordEntriesBecomeAPageWithItsPictureAndText) {
         content->textView()->editor()->toPlainText().contains(QStringLiteral("second paragraph")));
 }
 
+TEST_F(PageEditingTest, AllWordEntriesBecomePagesACancelledRunChangesNothing) {
+    if (!haveOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    showEntry(Page, "长江大桥");
+    QSignalSpy changed(office, &qk::ui::OfficeArea::bookChanged);
+    // Cancels the first progress panel seen, and records what the panels said.
+    QStringList labels;
+    bool cancelFirst = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* panel = main->findChild<QProgressDialog*>(QStringLiteral("OfficeProgress"));
+        if (!panel || !panel->isVisible()) return;
+        if (!labels.contains(panel->labelText())) labels << panel->labelText();
+        if (cancelFirst) {
+            cancelFirst = false;
+            for (QPushButton* b : panel->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("取消")) b->click();
+        }
+    });
+    watch.start(100);
+    office->word5Click(); // "所有word格式->网页格式"
+    ASSERT_FALSE(labels.isEmpty()) << "a progress panel with 取消";
+    EXPECT_TRUE(labels.front().contains(QStringLiteral("1/2 文档")))
+        << labels.front().toStdString();
+    EXPECT_EQ(changed.count(), 0) << "the cancel ends the run";
+    EXPECT_EQ(node(Word)->record().contentKind(), kind::Docx);
+    EXPECT_EQ(node(WordText)->record().contentKind(), kind::Docx);
+
+    office->word5Click();
+    ASSERT_EQ(changed.count(), 2);
+    for (int entry : {Word, WordText}) {
+        EXPECT_EQ(node(entry)->record().contentKind(), kind::Html) << entry;
+        EXPECT_NE(stored(entry).find(G("报告标题")), std::string::npos) << entry;
+        EXPECT_NE(searchText(entry).find(G("第二段文字")), std::string::npos) << entry;
+    }
+    // The last one converted is the one shown.
+    EXPECT_EQ(content->currentIndex(), WordText);
+}
+
 TEST_F(PageEditingTest, PageConvertedToText) {
     showEntry(Page, "长江大桥");
     QSignalSpy changed(office, &qk::ui::OfficeArea::bookChanged);
@@ -340,7 +456,8 @@ TEST_F(PageEditingTest, ProtectedPdfHasNoToolBarAndItsKeysDoNothing) {
     ASSERT_EQ(content->activePageWidget(), panel);
     ASSERT_EQ(content->activeView(), content->pageHost());
     ASSERT_TRUE(content->dispatcher().copyProtected());
-    EXPECT_TRUE(panel->findChildren<QToolBar*>().isEmpty());
+    for (QToolBar* bar : panel->findChildren<QToolBar*>())
+        EXPECT_FALSE(bar->isVisibleTo(panel)) << "no tool bar";
     QWidget* view = content->pageView()->pdfView();
     view->setFocus();
     // What reaches the view's own filter got past the program's key guard.
@@ -366,6 +483,54 @@ TEST_F(PageEditingTest, ProtectedPdfHasNoToolBarAndItsKeysDoNothing) {
     QKeyEvent other(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(view, &other);
     EXPECT_EQ(counter.keys, 1) << "other keys still reach the view";
+}
+
+TEST_F(PageEditingTest, APdfThatMayBeCopiedHasItsOwnToolBar) {
+    // The software setting "25.PDF文件不显示工具栏" ticked, and a PDF of two pages.
+    qk::DisplaySettings display = qk::readsoftinis(qk::displaySettingsFile(folder));
+    display.bytes[0] = 1;
+    ASSERT_TRUE(qk::savesoftinis(display, folder));
+    const fs::path two = env.root() / "two.pdf";
+    {
+        QPdfWriter writer(QString::fromStdString(two.string()));
+        QPainter p(&writer);
+        p.drawText(QPoint(200, 200), QStringLiteral("first"));
+        writer.newPage();
+        p.drawText(QPoint(200, 200), QStringLiteral("second"));
+    }
+    content->pageView()->showPdf(two);
+    auto* tools = main->findChild<qk::ui::PdfToolBar*>();
+    ASSERT_NE(tools, nullptr);
+    QWidget* panel = content->pageView()->pdfPanel();
+    ASSERT_TRUE(uitest::waitUntil([&] { return tools->toolBar()->isVisibleTo(panel); }));
+    auto* pages = tools->toolBar()->findChild<QLabel*>(QStringLiteral("PdfPages"));
+    auto* page = tools->toolBar()->findChild<QSpinBox*>(QStringLiteral("PdfPage"));
+    EXPECT_EQ(pages->text().trimmed(), QStringLiteral("/ 2"));
+    EXPECT_EQ(page->value(), 1);
+    tools->action(QStringLiteral("PdfNext"))->trigger();
+    EXPECT_TRUE(uitest::waitUntil([&] { return page->value() == 2; }));
+    tools->action(QStringLiteral("PdfPrevious"))->trigger();
+    EXPECT_TRUE(uitest::waitUntil([&] { return page->value() == 1; }));
+    QPdfView* view = content->pageView()->pdfView();
+    tools->action(QStringLiteral("PdfZoomIn"))->trigger();
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::Custom);
+    const double zoomed = view->zoomFactor();
+    tools->action(QStringLiteral("PdfZoomOut"))->trigger();
+    EXPECT_LT(view->zoomFactor(), zoomed);
+    tools->action(QStringLiteral("PdfFit"))->trigger();
+    EXPECT_EQ(view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+    const fs::path copy = env.root() / "copy.pdf";
+    ASSERT_TRUE(tools->saveCopyTo(QString::fromStdString(copy.string())));
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(two));
+
+    // The protected entry shows without it, and keeps no copy to save.
+    qk::view::UserLevels reader;
+    reader.copy = 1;
+    content->dispatcher().setUserLevels(reader);
+    showEntry(Pdf);
+    ASSERT_EQ(content->activePageWidget(), panel);
+    EXPECT_FALSE(tools->toolBar()->isVisibleTo(panel));
+    EXPECT_FALSE(tools->saveCopyTo(QString::fromStdString((env.root() / "no.pdf").string())));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ui/catalog/catalog_commands.h"
 #include "ui/catalog/catalog_tree_view.h"
 #include "ui/content/content_area.h"
+#include "ui/content/pdf_tool_bar.h"
 #include "ui/content/text_view.h"
 #include "ui/content/web_page_view.h"
 #include "ui/drop/drop_texts.h"
@@ -103,7 +104,8 @@ drop::FilterState KeyGuard::state() const {
                                     focus->objectName() == QLatin1String("Edit2"));
     s.printAllowance = printAllowance_;
     s.protectedPdfShown = content->activePageWidget() == content->pageView()->pdfPanel() &&
-                          content->activeView() == content->pageHost() && s.noCopy;
+                          content->activeView() == content->pageHost() &&
+                          !pdfCopyingAllowed(*content, parts_.session->folder());
     return s;
 }
 

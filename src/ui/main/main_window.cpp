@@ -26,6 +26,7 @@
 #include "ui/catalog/book_area.h"
 #include "ui/catalog/catalog_look.h"
 #include "ui/content/pdf_guard.h"
+#include "ui/content/pdf_tool_bar.h"
 #include "ui/content/reading_commands.h"
 #include "ui/drop/drop_capture.h"
 #include "ui/drop/drop_window.h"
@@ -219,6 +220,7 @@ void MainWindow::buildAreas() {
     printArea_ =
         new PrintArea(parts, textArea_->contextMenu(), [this] { importArea_->showPanel(); });
     connect(printArea_, &PrintArea::printButtonUsed, keyGuard, &KeyGuard::allowPrintOnce);
+    new PdfToolBar(parts, [this] { printArea_->SpeedButton65Click(); });
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
     exeArea_ = new ExeArea(
         parts, {[this] { return onlineSession(); }, [this] { publishArea_->upalldataClick(); }});

@@ -43,6 +43,8 @@
 #include "ui/app/notices.h"
 #include "ui/app/qkbook_app.h"
 #include "ui/content/content_area.h"
+#include "ui/content/message_panel.h"
+#include "ui/content/pdf_guard.h"
 #include "ui/content/pdf_tool_bar.h"
 #include "ui/content/text_view.h"
 #include "ui/content/web_page_view.h"
@@ -531,6 +533,35 @@ TEST_F(PageEditingTest, APdfThatMayBeCopiedHasItsOwnToolBar) {
     ASSERT_EQ(content->activePageWidget(), panel);
     EXPECT_FALSE(tools->toolBar()->isVisibleTo(panel));
     EXPECT_FALSE(tools->saveCopyTo(QString::fromStdString((env.root() / "no.pdf").string())));
+}
+
+TEST_F(PageEditingTest, ABrowseOnlyProtectedPdfLeavesNoScratchFileAndABadOneSaysSo) {
+    auto* guard = main->findChild<qk::ui::PdfGuard*>();
+    ASSERT_NE(guard, nullptr);
+    qk::ui::ContentBook b = content->book();
+    b.browseOnly = true;
+    content->openBook(b);
+    qk::view::UserLevels reader;
+    reader.copy = 1;
+    content->dispatcher().setUserLevels(reader);
+    QSignalSpy deleted(guard, &qk::ui::PdfGuard::scratchDeleted);
+    showEntry(Pdf);
+    ASSERT_TRUE(uitest::waitUntil([&] { return deleted.count() > 0; }));
+    const fs::path scratch = deleted.front().front().toString().toStdString();
+    EXPECT_FALSE(fs::exists(scratch)) << scratch;
+    EXPECT_EQ(content->pageView()->pdfDocument()->status(), QPdfDocument::Status::Ready)
+        << "still shown";
+
+    // A file the PDF view cannot read: the message with the download site.
+    const fs::path bad = env.root() / "bad.pdf";
+    qk::fileutil::writeFileAtomic(bad, "not a PDF at all");
+    content->pageView()->showPdf(bad);
+    ASSERT_TRUE(uitest::waitUntil([&] {
+        return qk::gbk::toUtf8(content->messagePanel()->text()).find("本机没有安装pdf阅读器") !=
+               std::string::npos;
+    })) << qk::gbk::toUtf8(content->messagePanel()->text());
+    EXPECT_NE(qk::gbk::toUtf8(content->messagePanel()->text()).find("下载阅读器"),
+              std::string::npos);
 }
 
 } // namespace

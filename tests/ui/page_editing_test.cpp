@@ -3,6 +3,7 @@
 // the source view, rich text confirmed as a page, Word entries converted to a page (with its
 // picture) and to text, a page converted to text, a page edited outside taken back on
 // activation, and a protected PDF whose keys do nothing.
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -301,6 +302,25 @@ TEST_F(PageEditingTest, TheSixCommandsAndTheFontDialogWorkOnTheSelection) {
     confirm(Page);
     const std::string page = stored(Page);
     EXPECT_NE(page.find("size=\"7\""), std::string::npos) << page;
+}
+
+TEST_F(PageEditingTest, TheViewSwitchesOfTheWindowAndTheTextToolBar) {
+    showEntry(Page, "长江大桥");
+    QAction* toggle = editing->switchAction();
+    QAction* htm = editing->htmAction();
+    auto* textBar = main->findChild<QToolBar*>(QStringLiteral("Panel20"));
+    ASSERT_NE(textBar, nullptr);
+    EXPECT_TRUE(textBar->actions().contains(htm)) << "HTM is on the text view's tool bar";
+    EXPECT_EQ(htm->toolTip(), QStringLiteral("切换到网页格式"));
+    ASSERT_EQ(content->activeView(), content->pageHost());
+    htm->trigger();
+    EXPECT_EQ(content->activeView(), content->pageHost()) << "HTM only leads to the page view";
+    toggle->trigger();
+    EXPECT_EQ(content->activeView(), content->textView());
+    EXPECT_EQ(toggle->text(), QStringLiteral("TXT"));
+    htm->trigger();
+    EXPECT_EQ(content->activeView(), content->pageHost());
+    EXPECT_EQ(toggle->text(), QStringLiteral("COM"));
 }
 
 TEST_F(PageEditingTest, SourceViewEditedAndConfirmed) {

@@ -46,6 +46,8 @@ const std::pair<const char*, const char*> kByName[] = {
     {"C4", "list-remove"},
     {"N76", "preferences-desktop-theme"},
     {"L2", "preferences-system"},
+    {"SpeedButton18", "accessories-text-editor"},
+    {"SpeedButton95", "emblem-web"},
 };
 
 // Words of captions (UTF-8), the first match wins: more specific words come first.

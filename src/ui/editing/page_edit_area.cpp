@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -103,6 +104,25 @@ PageEditArea::PageEditArea(WindowParts parts, PageCommands* pageCommands)
     bind(bar_->noUnderlineButton(), &PageEditArea::ColorButton26Click);
     bind(bar_->outsideButton(), &PageEditArea::ColorButton24Click);
     bind(bar_->textButton(), &PageEditArea::SpeedButton18Click);
+    auto switchAction = [this, n](const char* name, const char* text, const char* hint,
+                                  bool onlyFromText) {
+        auto* a = new QAction(QString::fromUtf8(text), this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(QString::fromUtf8(hint));
+        connect(a, &QAction::triggered, this, [this, n, onlyFromText] {
+            quietly(n, [&] {
+                if (!onlyFromText || !pageViewInFront()) SpeedButton18Click();
+            });
+        });
+        return a;
+    };
+    switch_ = switchAction("SpeedButton18", editing_texts::kCom, editing_texts::kSwitchHint, false);
+    // "HTM" sits on the text view's tool bar: it only ever leads to the page view.
+    htm_ = switchAction("SpeedButton95", editing_texts::kHtm, editing_texts::kHtmHint, true);
+    auto* switchBar = new QToolBar(parts_.window);
+    switchBar->setObjectName(QStringLiteral("ViewSwitchTools"));
+    switchBar->addAction(switch_);
+    parts_.window->addToolBar(switchBar);
     for (int i = 0; i < 6; ++i) {
         const QString command = QString::fromLatin1(ed::kEditCommands[i].data(),
                                                     static_cast<int>(ed::kEditCommands[i].size()));
@@ -453,10 +473,12 @@ void PageEditArea::SpeedButton18Click() {
     if (pageViewInFront()) {
         WebBrowser1edit(false);
         content->showTextView();
+        switch_->setText(QString::fromUtf8(editing_texts::kTxt));
         return;
     }
     // `comini`: the page view in front without loading anything.
     content->showPageView();
+    switch_->setText(QString::fromUtf8(editing_texts::kCom));
     hideSource();
     catalog::CatalogNode* n = currentNode();
     if (catalogEmpty())

@@ -10,6 +10,7 @@
 #include "ui/main/window_parts.h"
 #include "view/editing/outside_edit.h"
 
+class QAction;
 class QColor;
 class QFont;
 class QPlainTextEdit;
@@ -35,6 +36,10 @@ public:
     PageEditArea(WindowParts parts, PageCommands* pageCommands);
 
     PageEditBar* bar() const { return bar_; }
+    // `SpeedButton18` (the window's switch between the views) and `SpeedButton95` ("HTM",
+    // the text view's way back to the page view); both run SpeedButton18Click.
+    QAction* switchAction() const { return switch_; }
+    QAction* htmAction() const { return htm_; }
     QPlainTextEdit* sourceView() const { return source_; }
     bool sourceModified() const { return sourceModified_; }
     const view::editing::OutsideEdit& outsideEdit() const { return outside_; }
@@ -92,6 +97,8 @@ private:
     bool confirming_ = false;
     int loadState_ = 0; // the browser state when the shown page started loading
     view::editing::OutsideEdit outside_;
+    QAction* switch_ = nullptr;
+    QAction* htm_ = nullptr;
     std::filesystem::path office_;
 };
 

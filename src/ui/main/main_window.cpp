@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
 #include <unistd.h>
 
 #include "appearance/language_file.h"
@@ -174,6 +175,7 @@ void MainWindow::buildAreas() {
     textArea_->setHistoryActions(pageArea_->commands()->action(QStringLiteral("B1")),
                                  pageArea_->commands()->action(QStringLiteral("QJ")));
     auto* pageEditing = new PageEditArea(parts, pageArea_->commands());
+    textArea_->toolBar()->addAction(pageEditing->htmAction());
     new OfficeArea(parts, pageEditing->bar(), pageArea_->commands());
     new DropCapture(parts, drop_, importArea_);
     auto* keyGuard = new KeyGuard(parts);

@@ -26,9 +26,6 @@ function(qk_core_library name)
   set_property(GLOBAL APPEND PROPERTY QKBOOK_CORE_TARGETS qk_${name})
   target_include_directories(qk_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(qk_${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
-  target_compile_definitions(qk_${name} PUBLIC
-    QKBOOK_SOURCE_DATA_DIR="${QKBOOK_SOURCE_DATA_DIR}"
-    QKBOOK_INSTALL_DATA_DIR="${QKBOOK_INSTALL_DATA_DIR}")
 endfunction()
 
 # qk_unit_tests(<name> [DEPS <targets>...])

@@ -10,8 +10,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -105,6 +107,7 @@ TEST_F(WindowLookTest, ColoursMenusGradientBackgroundsAndButtonPictures) {
     w.u8(1048, 100);
     w.u8(1049, 100);
     w.u8(1050, 2);
+    w.u8(718, 1); // "不显示搜索"
     ASSERT_TRUE(qk::savesoftinis(d, folder));
     const fs::path pic = qk::settingsfiles::picFolder(folder);
     // A tool-bar background that is no picture is deleted; the window and catalog pictures load.
@@ -115,8 +118,8 @@ TEST_F(WindowLookTest, ColoursMenusGradientBackgroundsAndButtonPictures) {
     pictureKey("softbkpic", pic / "softbkimg.bmp");
     savePicture(pic / "softmlimg.bmp", {32, 32}, QColor(220, 240, 255));
     pictureKey("treepic", pic / "softmlimg.bmp");
-    // The book's picture of "查找" (SpeedButton16).
-    savePicture(folder / "db" / "btpic" / "n16.bmp", {16, 16}, QColor(255, 0, 255), "BMP");
+    // The book's picture of "下页" (SpeedButton47), also the entry bar's "下一页".
+    savePicture(folder / "db" / "btpic" / "n47.bmp", {16, 16}, QColor(255, 0, 255), "BMP");
     start();
 
     const qk::ui::LookPaint& look = area->paint();
@@ -171,17 +174,31 @@ TEST_F(WindowLookTest, ColoursMenusGradientBackgroundsAndButtonPictures) {
                   QColor(250, 250, 210));
     }
     menu->hide();
-
-    // The tool button "查找" shows the book's picture.
-    QAction* find = nullptr;
-    for (QToolBar* b : main->findChildren<QToolBar*>())
-        for (QAction* a : b->actions())
-            if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("查找"))) find = a;
-    if (find) {
-        const QImage icon = find->icon().pixmap(16, 16).toImage();
-        EXPECT_EQ(QColor(icon.pixel(8, 8)), QColor(255, 0, 255));
+    // A longer menu to look at: images, separators, shortcuts and sub-menus.
+    if (std::getenv("QKBOOK_SCREENSHOT_DIR")) {
+        QMenu* file = main->menuBar()->actions().first()->menu();
+        file->popup(main->mapToGlobal(QPoint(10, 30)));
+        ASSERT_TRUE(uitest::waitUntil([&] { return file->isVisible(); }));
+        file->setActiveAction(file->actions().at(1));
+        screenshot(file->grab().toImage(), "window-look-file-menu.png");
+        file->hide();
     }
+
+    // The search page is hidden; the catalog tabs are drawn with the background source.
+    QTabWidget* pages = main->catalogPane()->pageControl();
+    EXPECT_TRUE(pages->isTabVisible(0));
+    EXPECT_FALSE(pages->isTabVisible(1));
+    EXPECT_EQ(pages->tabBar()->style(), area->style());
+
+    // The button "下一页" shows the book's picture, and its own again once the file is gone.
+    auto* next = main->findChild<QToolButton*>(QStringLiteral("SpeedButton47"));
+    ASSERT_NE(next, nullptr);
+    const qint64 builtIn = next->property("qkBuiltInIcon").value<QIcon>().cacheKey();
+    EXPECT_EQ(QColor(next->icon().pixmap(16, 16).toImage().pixel(8, 8)), QColor(255, 0, 255));
     screenshot(main->grab().toImage(), "window-look-author.png");
+    fs::remove(folder / "db" / "btpic" / "n47.bmp");
+    emit main->findChild<qk::ui::SettingsArea*>()->settingsChanged();
+    EXPECT_EQ(next->icon().cacheKey(), builtIn);
 }
 
 TEST_F(WindowLookTest, BannerBesideTheToolBarAndALinkOnlyBanner) {

@@ -11,6 +11,7 @@
 #include <QMovie>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
 
 #include "ui/app/gbk_text.h"
 
@@ -32,7 +33,7 @@ BannerBar::BannerBar(QMainWindow* window) : QToolBar(window), window_(window) {
     layout()->setContentsMargins(0, 0, 0, 0);
     layout()->setSpacing(0);
     // One panel as the bar's only item, so that the bar never moves the picture into its
-    // overflow menu; a stretch keeps the picture at the right beside the tool bar.
+    // overflow menu.
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("BannerPanel"));
     panel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -43,7 +44,6 @@ BannerBar::BannerBar(QMainWindow* window) : QToolBar(window), window_(window) {
     picture_->setObjectName(QStringLiteral("BannerPicture"));
     picture_->setAlignment(Qt::AlignCenter);
     picture_->installEventFilter(this);
-    row_->addStretch(1);
     row_->addWidget(picture_);
     addWidget(panel_);
     QToolBar::setVisible(false);
@@ -105,21 +105,26 @@ void BannerBar::showBanner(const appearance::BannerLook& banner, int toolbarHeig
         }
         picture_->setScaledContents(plan_.stretch && plan_.above);
     } else {
+        // A narrow banner beside the tool bar shows as much of the address as fits.
+        const QString shown =
+            plan_.above ? link_
+                        : picture_->fontMetrics().elidedText(link_, Qt::ElideMiddle,
+                                                             std::max(plan_.width - 4, 8));
         picture_->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                              .arg(link_.toHtmlEscaped(), link_.toHtmlEscaped()));
+                              .arg(link_.toHtmlEscaped(), shown.toHtmlEscaped()));
         picture_->setTextInteractionFlags(Qt::NoTextInteraction);
     }
-    if (plan_.above) {
+    if (fills)
         picture_->setFixedHeight(plan_.height);
-        if (!fills) picture_->setMinimumWidth(plan_.width);
-    } else {
+    else
         picture_->setFixedSize(plan_.width, plan_.height);
-    }
-    picture_->setSizePolicy(plan_.above ? QSizePolicy::Expanding : QSizePolicy::Fixed,
+    picture_->setSizePolicy(fills ? QSizePolicy::Expanding : QSizePolicy::Fixed,
                             QSizePolicy::Fixed);
     // Beside the tool bar the banner keeps to the right; above it, it spans the window. The
     // tool bars give way to the banner, never the banner to them.
-    row_->setStretch(0, plan_.above ? 0 : 1);
+    row_->setAlignment(picture_, !plan_.above ? Qt::AlignRight
+                                 : fills      ? Qt::Alignment()
+                                              : Qt::AlignHCenter);
     panel_->setMinimumWidth(plan_.above ? 0 : plan_.width);
     panel_->setFixedHeight(plan_.height);
     const int frame = 2 * (style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, this) +

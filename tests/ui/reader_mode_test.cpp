@@ -374,6 +374,9 @@ TEST_F(ReaderMode, TheDownloadedSettingsPackageShapesTheReadersWindow) {
     EXPECT_EQ(main->catalogPane()->catalogTree()->font().pointSize(), 13);
     EXPECT_EQ(main->palette().color(QPalette::Window), QColor(240, 220, 200));
     EXPECT_EQ(main->palette().brush(QPalette::Window).style(), Qt::TexturePattern);
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(main->grab().save(QString::fromLocal8Bit(dir) + "/window-look-reader.png"));
+    }
     // Readers browse: the display runs with the book's options and no editing.
     const qk::view::DisplayOptions& d = main->contentArea()->dispatcher().settings();
     EXPECT_TRUE(d.browseOnly);

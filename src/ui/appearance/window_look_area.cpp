@@ -1,5 +1,6 @@
 #include "ui/appearance/window_look_area.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include "ui/content/picture_view.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/session/book_settings_applier.h"
+#include "ui/widgets/row_height_delegate.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +29,7 @@ namespace qk::ui {
 namespace {
 
 constexpr int kDefaultToolbarHeight = 30;
+constexpr int kTreeItemHeight = 20;
 
 // A background picture: loaded, or deleted from the book when it is not a picture.
 QPixmap loadOrDelete(const std::optional<fs::path>& file) {
@@ -77,6 +80,7 @@ void WindowLookArea::apply(const view::BookOptions& options) {
     setformc();
     styleWidgets();
     showCatalogPages(look.hiddenCatalogPages);
+    inicolorbutton();
     loadbtpicture(look);
     parts_.window->update();
 }
@@ -115,6 +119,25 @@ void WindowLookArea::showtreepictrue(const appearance::WindowLook& look) {
         palette.setBrush(QPalette::Base, catalog->palette().brush(QPalette::Base));
         results->setPalette(palette);
     }
+    if (pm.isNull()) return;
+    // The search result and bookmark trees get the catalog's item height.
+    for (const char* name : {"seTree", "mlsqTreeView1"}) {
+        auto* tree = parts_.window->findChild<QAbstractItemView*>(QString::fromLatin1(name));
+        if (tree && !qobject_cast<RowHeightDelegate*>(tree->itemDelegate()))
+            tree->setItemDelegate(new RowHeightDelegate(kTreeItemHeight, tree));
+    }
+}
+
+void WindowLookArea::inicolorbutton() {
+    // The editor's command bar: the first button at 2, the next 4 after it, the others 2 apart.
+    auto* first = parts_.window->findChild<QWidget*>(QStringLiteral("ColorButton23"));
+    QWidget* row = first ? first->parentWidget() : nullptr;
+    auto* box = row ? qobject_cast<QBoxLayout*>(row->layout()) : nullptr;
+    if (!box || box->property("qkCommandBar").toBool()) return;
+    box->setProperty("qkCommandBar", true);
+    const std::vector<int> lefts = appearance::commandButtonLefts(std::vector<int>{0, 0, 0});
+    box->setSpacing(lefts[2] - lefts[1]);
+    box->insertSpacing(box->indexOf(first) + 1, (lefts[1] - lefts[0]) - (lefts[2] - lefts[1]));
 }
 
 void WindowLookArea::setformc() {

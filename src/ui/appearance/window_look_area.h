@@ -18,8 +18,9 @@ class WindowLookStyle;
 // opens in author or reader mode, the settings dialog's OK): in the order of `loadiniset` the
 // tool-bar background (`loadbtlimg`), the window background (`loadbkimg`), the banner
 // (`loadbtpic`), the gradient (`setimagecolor`) and the catalog background (`showtreepictrue`),
-// then the colours (`setformc`), the owner-drawn menus, the catalog tabs and the tool-button
-// pictures (`loadbtpicture`). Background pictures that cannot be loaded are deleted.
+// then the colours (`setformc`), the owner-drawn menus, the catalog tabs, the editor's command
+// bar (`inicolorbutton`) and the tool-button pictures (`loadbtpicture`). Background pictures that
+// cannot be loaded are deleted.
 class WindowLookArea : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ private:
     void setformc();
     void styleWidgets();
     void showCatalogPages(const std::array<bool, 4>& hidden);
+    void inicolorbutton();
     void loadbtpicture(const appearance::WindowLook& look);
 
     WindowParts parts_;

@@ -81,6 +81,7 @@ BookOptions resolveBookOptions(const BookSettings& settings, const StartSettings
     if (settings.pictures.pageBackground) v.backgroundPicture = *settings.pictures.pageBackground;
     v.pageTemplate = templateSetup(context.templatePath);
     o.displayRecord = d;
+    o.look = appearance::resolveWindowLook(settings);
     return o;
 }
 
@@ -88,7 +89,9 @@ BookOptions authorBookOptions(const fs::path& bookFolder) {
     const BookSettings s = loadAuthorBookSettings(bookFolder, StartSettings{});
     BookContext context;
     context.templatePath = bookFolder / "htmlmodel.htm";
-    return resolveBookOptions(s, s.start.value_or(StartSettings{}), context);
+    BookOptions o = resolveBookOptions(s, s.start.value_or(StartSettings{}), context);
+    o.look.buttonPictureFolders.push_back(bookFolder / "db" / "btpic");
+    return o;
 }
 
 BookOptions readerBookOptions(const fs::path& packageFolder, const fs::path& displayRecordFile,
@@ -97,7 +100,10 @@ BookOptions readerBookOptions(const fs::path& packageFolder, const fs::path& dis
     BookContext context;
     context.readerMode = true;
     context.templatePath = templatePath;
-    return resolveBookOptions(s, readfilestart1(startRecordFile), context);
+    BookOptions o = resolveBookOptions(s, readfilestart1(startRecordFile), context);
+    // The book's "db" folder travels in the settings package.
+    o.look.buttonPictureFolders.push_back(packageFolder / "btpic");
+    return o;
 }
 
 } // namespace qk::view

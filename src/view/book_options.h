@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "appearance/window_look.h"
 #include "shell/book_settings.h"
 #include "view/display_dispatcher.h"
 
@@ -48,6 +49,8 @@ struct BookOptions {
     DisplayOptions display;
     // The record itself, for the text formats (view/text_format_record.h).
     DisplaySettings displayRecord;
+    // Colours, backgrounds, banner, gradient and tool-button pictures of the window.
+    appearance::WindowLook look;
 };
 
 struct BookContext {

@@ -343,7 +343,16 @@ TEST_F(ReaderMode, TheDownloadedSettingsPackageShapesTheReadersWindow) {
         qk::DisplaySettings d;
         d.transitionMode = 2;
         d.catalogFontSize = 13;
+        d.mainColor = qk::winRgb(240, 220, 200);
         ASSERT_TRUE(qk::savesoftinis(d, book));
+        // The window background travels in the package's "pic" folder.
+        const fs::path pic = qk::settingsfiles::picFolder(book);
+        fs::create_directories(pic);
+        QImage back(16, 16, QImage::Format_RGB32);
+        back.fill(QColor(250, 240, 200));
+        ASSERT_TRUE(back.save(QString::fromStdString((pic / "softbkimg.bmp").string())));
+        qk::writeinifile(qk::settingsfiles::setinifile(book), "pic", "softbkpic",
+                         (pic / "softbkimg.bmp").string());
         std::string start = qktest::readBytes(qk::startSettingsFile(book));
         start[qk::StartSettings::Offsets::pictureFitMode] = 5;
         qktest::writeBytes(qk::startSettingsFile(book), start);
@@ -363,6 +372,11 @@ TEST_F(ReaderMode, TheDownloadedSettingsPackageShapesTheReadersWindow) {
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(main->notices().supportAddress(), "QQ 4242");
     EXPECT_EQ(main->catalogPane()->catalogTree()->font().pointSize(), 13);
+    EXPECT_EQ(main->palette().color(QPalette::Window), QColor(240, 220, 200));
+    EXPECT_EQ(main->palette().brush(QPalette::Window).style(), Qt::TexturePattern);
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(main->grab().save(QString::fromLocal8Bit(dir) + "/window-look-reader.png"));
+    }
     // Readers browse: the display runs with the book's options and no editing.
     const qk::view::DisplayOptions& d = main->contentArea()->dispatcher().settings();
     EXPECT_TRUE(d.browseOnly);

@@ -1,8 +1,8 @@
 // The two settings dialogs inside the main window on a real book: the software settings
-// dialog changes a colour, a font, a background and a banner and the records and files hold
-// them after OK; the book settings dialog refuses the default book name. Every command of the
-// window has a picture. With QKBOOK_SCREENSHOT_DIR set, pictures of the window and dialogs go
-// there.
+// dialog changes a colour, a font, a background and a banner, the records and files hold them
+// after OK and the window shows them; the book settings dialog refuses the default book name. Every
+// command of the window has a picture. With QKBOOK_SCREENSHOT_DIR set, pictures of the window and
+// dialogs go there.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeView>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,6 +36,8 @@
 #include "temp_env.h"
 #include "ui/app/notices.h"
 #include "ui/app/qkbook_app.h"
+#include "ui/appearance/banner_bar.h"
+#include "ui/main/catalog_pane.h"
 #include "ui/main/main_window.h"
 #include "ui/settings/settings_area.h"
 #include "ui_test_support.h"
@@ -179,6 +182,20 @@ TEST_F(SettingsDialogsTest, SoftwareSettingsStoreColourFontBackgroundAndBanner) 
     EXPECT_EQ(qk::readinifile(setini, "pic", "btimg"),
               (folder / "db" / "pic" / "windowtb.gif").string());
 
+    // The window shows them at once: the colour, the catalog font, the background under the
+    // panels and the banner beside the tool bar.
+    EXPECT_EQ(main->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(main->palette().brush(QPalette::Window).style(), Qt::TexturePattern);
+    QTreeView* tree = main->catalogPane()->catalogTree();
+    EXPECT_EQ(tree->font().family(), QStringLiteral("黑体"));
+    EXPECT_EQ(tree->font().pointSize(), 12);
+    auto* banner = main->findChild<qk::ui::BannerBar*>(QStringLiteral("BannerBar"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->plan().shape, qk::appearance::BannerShape::Picture);
+    EXPECT_FALSE(banner->picture()->pixmap().isNull());
+    screenshot(main, "main-window-settings-applied.png");
+
     // Opened again, the dialog shows the stored values; unchecking the banner deletes it.
     dialog = area->openSoftwareSettings();
     EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("display:1004"))->currentIndex(), 11);
@@ -187,6 +204,7 @@ TEST_F(SettingsDialogsTest, SoftwareSettingsStoreColourFontBackgroundAndBanner) 
     ASSERT_TRUE(dialog->applySettings());
     EXPECT_FALSE(fs::exists(folder / "db" / "pic" / "windowtb.gif"));
     EXPECT_EQ(qk::readinifile(setini, "pic", "btimg"), "");
+    EXPECT_FALSE(banner->isVisible());
 }
 
 TEST_F(SettingsDialogsTest, BookSettingsRefuseTheDefaultName) {

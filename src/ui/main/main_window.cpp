@@ -23,6 +23,7 @@
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
 #include "ui/appearance/action_icons.h"
+#include "ui/appearance/window_look_area.h"
 #include "ui/attach/attachment_area.h"
 #include "ui/catalog/book_area.h"
 #include "ui/catalog/catalog_look.h"
@@ -231,6 +232,7 @@ void MainWindow::buildAreas() {
     new AttachmentArea(parts);
     new PasswordArea(parts);
     new ReadingAidsArea(parts);
+    new WindowLookArea(parts);
 }
 
 StartupResult MainWindow::formCreate(const StartOptions& options) {

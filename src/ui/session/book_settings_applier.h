@@ -36,6 +36,10 @@ public:
     QLabel* noticeLine() const { return notice_; }
     QAction* aboutAction() const { return about_; }
 
+signals:
+    // The settings were applied; the window's look follows them.
+    void applied(const qk::view::BookOptions& options);
+
 private:
     void applyCatalog(const view::BookCatalogOptions& c);
     void applyPlacement(const view::BookWindowOptions& w);

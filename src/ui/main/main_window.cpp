@@ -18,6 +18,7 @@
 #include "shell/file_util.h"
 #include "shell/ini_file.h"
 #include "shell/viewer_handoff.h"
+#include "ui/advert/advert_area.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
@@ -226,6 +227,7 @@ void MainWindow::buildAreas() {
     new AttachmentArea(parts);
     new PasswordArea(parts);
     new ReadingAidsArea(parts);
+    new AdvertArea(parts);
 }
 
 StartupResult MainWindow::formCreate(const StartOptions& options) {

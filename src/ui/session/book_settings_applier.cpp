@@ -72,6 +72,7 @@ void BookSettingsApplier::apply(const view::BookOptions& options) {
     parts_.state->viewerOnly = options.browseOnly;
     applyCatalog(options.catalog);
     applyPlacement(w);
+    emit applied();
 }
 
 void BookSettingsApplier::applyCatalog(const view::BookCatalogOptions& c) {

@@ -36,6 +36,10 @@ public:
     QLabel* noticeLine() const { return notice_; }
     QAction* aboutAction() const { return about_; }
 
+signals:
+    // The settings were applied (at the end of loading them, and after the settings dialogs).
+    void applied();
+
 private:
     void applyCatalog(const view::BookCatalogOptions& c);
     void applyPlacement(const view::BookWindowOptions& w);

@@ -258,7 +258,26 @@ SettingsDialog::SettingsDialog(Kind kind, Context context,
 
 SettingsDialog::~SettingsDialog() = default;
 
+void SettingsDialog::showFontButtons() {
+    // "字体:" + name + " 大小:" + size, then "  其它..." (text font) or "  颜色..." (catalog).
+    const struct {
+        const char* name;
+        const char* size;
+        const char* tail;
+    } kFonts[] = {{"display:296", "display:348", "  其它..."},
+                  {"display:671", "display:696", "  颜色..."}};
+    for (const auto& k : kFonts) {
+        auto* button = findChild<QPushButton*>(QString::fromLatin1(k.name) + "_button");
+        auto* name = findChild<QLineEdit*>(QString::fromLatin1(k.name) + "_edit");
+        auto* size = findChild<QLineEdit*>(QString::fromLatin1(k.size));
+        if (!button || !name || !size) continue;
+        button->setText(QStringLiteral("字体:") + name->text() + QStringLiteral(" 大小:") +
+                        size->text() + QString::fromUtf8(k.tail));
+    }
+}
+
 void SettingsDialog::attachTabParts() {
+    showFontButtons();
     if (kind_ == Kind::Book) {
         new VersionInfoTab(*this);
         new AboutTab(*this);
@@ -381,9 +400,10 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
             auto* h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);
             auto* choose = new QPushButton(QStringLiteral("字体..."));
+            const bool catalogFont = QLatin1String(d.key) == QLatin1String("display:671");
+            choose->setObjectName(objectNameOf(d) + QStringLiteral("_button"));
             h->addWidget(edit, 1);
             h->addWidget(choose);
-            const bool catalogFont = QLatin1String(d.key) == QLatin1String("display:671");
             connect(choose, &QPushButton::clicked, row, [this, edit, catalogFont] {
                 const QString sizeKey =
                     QString::fromLatin1(catalogFont ? "display:696" : "display:348");
@@ -394,6 +414,7 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
                 if (!ok) return;
                 edit->setText(font.family());
                 if (size) size->setText(QString::number(font.pointSize()));
+                showFontButtons();
                 if (!catalogFont) {
                     if (auto* style = findChild<QLineEdit*>(QStringLiteral("display:356")))
                         style->setText(QString::number(
@@ -420,12 +441,19 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
         on->setObjectName(objectNameOf(d) + QStringLiteral("_on"));
         auto* path = new QLineEdit;
         path->setObjectName(objectNameOf(d) + QStringLiteral("_path"));
+        // Pictures show at most 35 pixels high and 160 wide, as the banner's preview does.
         auto* preview = new QLabel;
-        preview->setFixedSize(48, 24);
-        preview->setScaledContents(true);
+        preview->setObjectName(objectNameOf(d) + QStringLiteral("_preview"));
+        preview->setFixedSize(160, 35);
+        preview->setAlignment(Qt::AlignCenter);
         auto showPreview = [preview](const QString& file) {
-            QPixmap pm(file);
-            preview->setPixmap(pm);
+            const QPixmap pm(file);
+            preview->setPixmap(pm.isNull() ? QPixmap()
+                                           : pm.scaled(preview->size(), Qt::KeepAspectRatio,
+                                                       Qt::SmoothTransformation));
+            // A Flash banner cannot play here: its name stands in.
+            if (pm.isNull() && file.endsWith(QLatin1String(".swf"), Qt::CaseInsensitive))
+                preview->setText(QFileInfo(file).fileName());
         };
         f.show = [on, path, showPreview](const QString& v) {
             path->setText(v);
@@ -457,6 +485,9 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
             path->setText(file);
             on->setChecked(true);
             showPreview(file);
+            if (QPixmap(file).isNull() &&
+                !file.endsWith(QLatin1String(".swf"), Qt::CaseInsensitive))
+                message_(QStringLiteral("不能载入图片: ") + file);
         });
         f.typed = [on, path] { return on->isChecked() ? path->text() : QString(); };
         return row;

@@ -77,6 +77,7 @@ private:
 
     bool storeField(Field& f, bool always = false);
     void attachTabParts();
+    void showFontButtons();
 
     Kind kind_;
     Context context_;

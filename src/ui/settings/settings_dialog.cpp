@@ -305,10 +305,23 @@ void SettingsDialog::buildTab(const QString& title, const char* const* keys, std
         editor->setObjectName(objectNameOf(*d));
         const bool box = d->kind == SettingKind::Flag || d->kind == SettingKind::InverseFlag ||
                          d->kind == SettingKind::ElevenFlag;
-        if (box)
+        const QString caption = QString::fromUtf8(d->caption);
+        const qsizetype gap = caption.indexOf(QChar(0x2026)); // "启动…分钟后显示广告"
+        if (box) {
             form->addRow(editor);
-        else
-            form->addRow(QString::fromUtf8(d->caption), editor);
+        } else if (gap > 0 && qobject_cast<QLineEdit*>(editor)) {
+            // The number sits inside its sentence: "启动" [1] "分钟后显示广告".
+            auto* row = new QWidget;
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            editor->setMaximumWidth(90);
+            h->addWidget(editor);
+            h->addWidget(new QLabel(caption.mid(gap + 1)));
+            h->addStretch();
+            form->addRow(caption.left(gap), row);
+        } else {
+            form->addRow(caption, editor);
+        }
         fields_.push_back(std::move(f));
     }
     auto* scroll = new QScrollArea;

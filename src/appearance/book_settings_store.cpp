@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "appearance/about_info.h"
+#include "appearance/custom_skin_choice.h"
 #include "appearance/dialog_pictures.h"
 #include "shell/delphi_time.h"
 #include "shell/display_settings.h"
@@ -156,6 +157,11 @@ BookSettingsStore::BookSettingsStore(fs::path bookFolder) : folder_(std::move(bo
 std::string BookSettingsStore::value(const SettingDef& d) const {
     if (d.store == SettingStore::VersionInfo)
         return versionInfo_ ? versionInfo_->value(d.iniKey) : std::string();
+    if (d.store == SettingStore::UserSkin) {
+        if (userSettings_.empty()) return {};
+        auto kept = customSkinChoice(userSettings_ / d.iniFile);
+        return kept ? safepath::toGbk(kept->file) : std::string();
+    }
     if (d.store == SettingStore::File) {
         const fs::path file = folder_ / fs::path(d.iniFile);
         std::error_code ec;
@@ -349,6 +355,23 @@ Status BookSettingsStore::setPictureFile(const SettingDef& d, std::string_view v
 Status BookSettingsStore::set(const SettingDef& d, std::string_view valueGbk) {
     if (d.store == SettingStore::VersionInfo) return setVersionInfoValue(d, valueGbk);
     if (d.store == SettingStore::File) return setPictureFile(d, valueGbk);
+    if (d.store == SettingStore::UserSkin) {
+        if (gbk::trim(valueGbk).empty()) {
+            // No custom skin chosen any more.
+            if (!userSettings_.empty())
+                for (const char* key : {"pffile", "pfdata", "pfname"})
+                    writeinifile(userSettings_ / d.iniFile, "pf", key, "");
+            return {};
+        }
+        if (userSettings_.empty()) return Status::error("no user settings folder");
+        // Choosing the file also selects skin 20, as the dialog does.
+        if (Status st =
+                chooseCustomSkin(userSettings_ / d.iniFile, safepath::fromGbk(gbk::trim(valueGbk)));
+            !st)
+            return st;
+        if (const SettingDef* skin = findSetting("display:1040")) return set(*skin, "20");
+        return {};
+    }
     if (d.kind == SettingKind::AboutPicture) {
         const AboutPicture which =
             std::string_view(d.iniKey) == "aboutpic1" ? AboutPicture::Header : AboutPicture::Logo;

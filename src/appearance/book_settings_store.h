@@ -24,6 +24,8 @@ public:
     // Where the version information settings go (not owned; outlives the store). Without
     // one they show empty and cannot be set.
     void setVersionInfo(VersionInfoAccess* access) { versionInfo_ = access; }
+    // The user's settings folder, where the custom skin choice is kept ("inipz.ini").
+    void setUserSettingsFolder(std::filesystem::path folder) { userSettings_ = std::move(folder); }
 
     // The value the dialog shows.
     std::string value(const SettingDef& d) const;
@@ -57,6 +59,7 @@ private:
 
     std::filesystem::path folder_;
     VersionInfoAccess* versionInfo_ = nullptr;
+    std::filesystem::path userSettings_;
     std::string display_;
     std::string start_;
     bool displayChanged_ = false;

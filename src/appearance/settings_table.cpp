@@ -261,6 +261,13 @@ const std::array kTable{
     ini("db/upset/inipzs[wsabout]copyright", "版权：", "db/upset/inipzs", "wsabout", "copyright"),
     aboutPicture("db/upset/inipzs[wspic]aboutpic1", "背景图片(450*80)", "aboutpic1"),
     aboutPicture("db/upset/inipzs[wspic]aboutpic2", "标志(32*32)", "aboutpic2"),
+    [] {
+        SettingDef d{"inipz.ini[pf]pffile", "自定义皮肤", S::UserSkin, K::IniText};
+        d.iniFile = "inipz.ini";
+        d.section = "pf";
+        d.iniKey = "pffile";
+        return d;
+    }(),
     // Software settings: the book's own catalog icons and the tool-button pictures.
     icon("db/mlfiles/11.bmp", "71.自定义目录图标 1"),
     icon("db/mlfiles/12.bmp", "71.自定义目录图标 2"),

@@ -15,7 +15,8 @@ namespace qk::appearance {
 // VersionInfo: section "softinfo" of the home folder's "qksoftinfo.ini", reached through
 // VersionInfoAccess.
 // File: a picture file of the book folder named by `iniFile`.
-enum class SettingStore { Display, Start, Ini, VersionInfo, File };
+// UserSkin: the user's custom skin choice ("inipz.ini" of the settings folder).
+enum class SettingStore { Display, Start, Ini, VersionInfo, File, UserSkin };
 
 enum class SettingKind {
     Flag,          // byte 1 when on

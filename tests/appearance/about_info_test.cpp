@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "appearance/about_info.h"
+#include "appearance/book_settings_store.h"
 #include "appearance/custom_skin_choice.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
@@ -99,4 +100,20 @@ TEST(CustomSkinChoice, KeepsPathAndName) {
     EXPECT_EQ(customSkinPicture("/s/x.pf", 10), fs::path("/s/a.bmp"));
     EXPECT_EQ(customSkinPicture("/s/x.pf", 11), fs::path("/s/b.bmp"));
     EXPECT_EQ(customSkinPicture("/s/x.pf", 12), fs::path());
+}
+
+TEST(CustomSkinChoice, ThroughTheSettingsTable) {
+    qktest::TempDir dir;
+    writeText(dir.path() / "skin" / "blue.pf", "[pfname]\r\nname=blue\r\n");
+    BookSettingsStore store(dir.path() / "book");
+    const SettingDef* pf = findSetting("inipz.ini[pf]pffile");
+    ASSERT_NE(pf, nullptr);
+    EXPECT_FALSE(store.set(*pf, (dir.path() / "skin" / "blue.pf").string())); // no folder yet
+    store.setUserSettingsFolder(dir.path() / "settings");
+    ASSERT_TRUE(store.set(*pf, (dir.path() / "skin" / "blue.pf").string()));
+    EXPECT_EQ(store.value(*pf), (dir.path() / "skin" / "blue.pf").string());
+    EXPECT_EQ(store.value(*findSetting("display:1040")), "20"); // the custom skin is chosen
+    EXPECT_FALSE(store.set(*pf, (dir.path() / "none.pf").string()));
+    ASSERT_TRUE(store.set(*pf, ""));
+    EXPECT_EQ(store.value(*pf), "");
 }

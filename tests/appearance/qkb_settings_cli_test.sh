@@ -46,6 +46,11 @@ printf 'GIF89a' >"$tmp/logo.gif"
 if grep -q ProductVersion "$QKBOOK_HOME/qksoftinfo.ini"; then fail "qksoftinfo.ini not packed"; fi
 [ "$("$qkb" settings "$tmp/book" get 'qksoftinfo.ini[softinfo]ProductVersion')" = 1.2.3.4-be ] ||
   fail "product version read back"
+# The custom skin: the user's choice, and skin 20 for the book.
+printf '[pfname]\r\nname=blue\r\n' >"$tmp/blue.pf"
+"$qkb" settings "$tmp/book" set 'inipz.ini[pf]pffile' "$tmp/blue.pf" >/dev/null
+[ "$(byte "$display" 1040)" = 20 ] || fail "custom skin not chosen"
+grep -q "^pfname=blue" "$XDG_CONFIG_HOME/qkbook/QKwebset/inipz.ini" || fail "inipz.ini"
 # The whole list first: grep -q would end the pipe before qkb has written it.
 "$qkb" settings "$tmp/book" list >"$tmp/list"
 grep -q $'^start:229\t滚动速度(范围1-200)\t200$' "$tmp/list" || fail "list"

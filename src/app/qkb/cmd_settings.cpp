@@ -42,6 +42,7 @@ int runSettings(const qkb::Args& args) {
     qk::blini(qk::currentProgramFile(), folders);
     qk::bookexe::SoftInfoFile versionInfo(folders.home / qk::bookexe::kSoftInfoFile);
     store.setVersionInfo(&versionInfo);
+    store.setUserSettingsFolder(folders.settings);
     if (verb == "list" && args.size() == 2) {
         for (const SettingDef& d : qk::appearance::settingTable()) {
             std::string v = d.secret && !store.value(d).empty() ? std::string("***")

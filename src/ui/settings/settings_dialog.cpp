@@ -218,6 +218,7 @@ SettingsDialog::SettingsDialog(Kind kind, Context context,
       versionInfo_(std::make_unique<bookexe::SoftInfoFile>(context_.home / bookexe::kSoftInfoFile)),
       store_(context_.bookFolder), message_(std::move(message)) {
     store_.setVersionInfo(versionInfo_.get());
+    store_.setUserSettingsFolder(context_.userSettings);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     const bool software = kind == Kind::Software;

@@ -96,5 +96,11 @@ TEST(AdvertArea, TheBookShowsItsAdvertisementAfterTheReadingMinutes) {
     EXPECT_EQ(area->schedule().phase(), qk::appearance::AdSchedule::Phase::Pause);
     area->setMinuteInterval(60000);
     EXPECT_EQ(shown.count(), 1);
+    // Settings applied again unchanged keep the pause; changed ones start the timing afresh.
+    area->readadcs();
+    EXPECT_EQ(area->schedule().phase(), qk::appearance::AdSchedule::Phase::Pause);
+    qk::writeinifile(txtini, "adset", "readtime", "7");
+    area->readadcs();
+    EXPECT_EQ(area->schedule().readingLeft(), 7);
     uitest::endProgram(*app, *finished);
 }

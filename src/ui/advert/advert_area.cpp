@@ -67,9 +67,19 @@ bool AdvertArea::sourceOf(Source& out) const {
 }
 
 void AdvertArea::readadcs() {
+    Source source;
+    if (!sourceOf(source)) {
+        stop();
+        return;
+    }
+    const appearance::AdSettings settings = appearance::readAdSettings(source.txtIni);
+    // Settings applied again unchanged (the software settings' OK) leave the timing running.
+    if (schedule_.phase() != appearance::AdSchedule::Phase::Off && settings == settings_ &&
+        source.txtIni == source_.txtIni && source.bookId == source_.bookId)
+        return;
     stop();
-    if (!sourceOf(source_)) return;
-    settings_ = appearance::readAdSettings(source_.txtIni);
+    source_ = std::move(source);
+    settings_ = settings;
     if (!appearance::adRunsFor(settings_, source_.readerMode, source_.readerLevel)) return;
     schedule_.start(settings_,
                     appearance::minutesSinceShown(

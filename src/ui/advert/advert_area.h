@@ -13,7 +13,8 @@
 // Runs the book's advertisement (`readadcs`) at the end of loading the book's settings, in the
 // author's window and the reader's alike: a minute timer drives the core schedule, and when
 // it says so the advertisement window slides in at the screen's corner without taking focus.
-// The book settings dialog's OK loads the settings again and so starts the timing afresh.
+// Settings applied again (after the settings dialogs' OK) start the timing afresh when the
+// advertisement settings changed.
 namespace qk::ui {
 
 class AdvertArea : public QObject {
@@ -21,8 +22,8 @@ class AdvertArea : public QObject {
 public:
     explicit AdvertArea(const WindowParts& parts);
 
-    // Reads the open book's "adset" keys and starts the timing; stops it when the book shows
-    // no advertisement to this user.
+    // Reads the open book's "adset" keys and starts the timing (unless it runs already with the
+    // same settings); stops it when the book shows no advertisement to this user.
     void readadcs();
     void stop();
 

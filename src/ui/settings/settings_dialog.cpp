@@ -439,6 +439,28 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
             edit->setObjectName(objectNameOf(d) + QStringLiteral("_edit"));
             return row;
         }
+        if (QLatin1String(d.key) == QLatin1String("db/setinifile.ini[htmoutedit]editsoft")) {
+            // The outside page editor is a program picked from disk.
+            auto* row = new QWidget;
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            auto* browse = new QPushButton(QStringLiteral("浏览"));
+            h->addWidget(edit, 1);
+            h->addWidget(browse);
+            connect(browse, &QPushButton::clicked, row, [this, edit] {
+                const std::filesystem::path remember =
+                    settingsfiles::saveinifile(context_.bookFolder);
+                const QString last = fromGbk(readinifile(remember, "htmoutedit", "editsoft"));
+                const QString file =
+                    QFileDialog::getOpenFileName(this, QStringLiteral("57.网页外部编辑器"),
+                                                 QFileInfo::exists(last) ? last : edit->text());
+                if (file.isEmpty()) return;
+                writeinifile(remember, "htmoutedit", "editsoft", toGbk(file));
+                edit->setText(file);
+            });
+            edit->setObjectName(objectNameOf(d) + QStringLiteral("_edit"));
+            return row;
+        }
         return edit;
     }
     case SettingKind::CatalogIcon:

@@ -17,6 +17,8 @@ struct AdSettings {
     int width = 0;      // used when above 10
     int height = 0;
     std::string address; // GBK; blank: no advertisement
+
+    bool operator==(const AdSettings&) const = default;
 };
 
 AdSettings readAdSettings(const std::filesystem::path& txtIniFile);

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "appearance/about_info.h"
+#include "appearance/custom_skin_choice.h"
+#include "appearance/dialog_pictures.h"
 #include "shell/delphi_time.h"
 #include "shell/display_settings.h"
 #include "shell/file_util.h"
@@ -152,6 +155,18 @@ BookSettingsStore::BookSettingsStore(fs::path bookFolder) : folder_(std::move(bo
 }
 
 std::string BookSettingsStore::value(const SettingDef& d) const {
+    if (d.store == SettingStore::VersionInfo)
+        return versionInfo_ ? versionInfo_->value(d.iniKey) : std::string();
+    if (d.store == SettingStore::UserSkin) {
+        if (userSettings_.empty()) return {};
+        auto kept = customSkinChoice(userSettings_ / d.iniFile);
+        return kept ? safepath::toGbk(kept->file) : std::string();
+    }
+    if (d.store == SettingStore::File) {
+        const fs::path file = folder_ / fs::path(d.iniFile);
+        std::error_code ec;
+        return fs::is_regular_file(file, ec) ? safepath::toGbk(file) : std::string();
+    }
     if (d.store == SettingStore::Ini) {
         return readinifile(iniPath(folder_, d), d.section, d.iniKey, d.defaultText);
     }
@@ -189,6 +204,9 @@ std::string BookSettingsStore::value(const SettingDef& d) const {
     }
     case SettingKind::IniText:
     case SettingKind::IniPicture:
+    case SettingKind::CatalogIcon:
+    case SettingKind::ButtonPicture:
+    case SettingKind::AboutPicture:
         break;
     }
     return {};
@@ -294,12 +312,77 @@ Status BookSettingsStore::setRecord(const SettingDef& d, std::string_view v) {
     }
     case SettingKind::IniText:
     case SettingKind::IniPicture:
+    case SettingKind::CatalogIcon:
+    case SettingKind::ButtonPicture:
+    case SettingKind::AboutPicture:
         break;
     }
     return Status::error("not a record setting");
 }
 
+Status BookSettingsStore::setVersionInfoValue(const SettingDef& d, std::string_view v) {
+    if (!versionInfo_) return Status::error("no version information file");
+    // The file version of book programs is the book version.
+    const SettingDef* version = findSetting("start:572");
+    return versionInfo_->write(
+        {{d.iniKey, gbk::cut(v, d.width)}, {kFileVersionKey, version ? value(*version) : ""}});
+}
+
+Status BookSettingsStore::setPictureFile(const SettingDef& d, std::string_view v) {
+    const fs::path target = folder_ / fs::path(d.iniFile);
+    const std::string chosen = gbk::trim(v);
+    if (chosen.empty()) {
+        fileutil::removeQuietly(target);
+        return {};
+    }
+    const fs::path source = safepath::fromGbk(chosen);
+    if (sameFile(source, target)) return {};
+    std::string bytes;
+    if (!fileutil::readFile(source, bytes)) return Status::error("cannot read " + source.string());
+    const auto size = bmpSize(bytes);
+    if (d.kind == SettingKind::CatalogIcon) {
+        if (!size || !catalogIconSizeAccepted(size->first, size->second))
+            return Status::error(catalogIconRefusalUtf8());
+    } else if (!size || !toolButtonPictureKept(size->second)) {
+        // A button picture of another height is not kept.
+        fileutil::removeQuietly(target);
+        return {};
+    }
+    fileutil::ensureDir(target.parent_path());
+    return fileutil::writeFileAtomic(target, bytes);
+}
+
 Status BookSettingsStore::set(const SettingDef& d, std::string_view valueGbk) {
+    if (d.store == SettingStore::VersionInfo) return setVersionInfoValue(d, valueGbk);
+    if (d.store == SettingStore::File) return setPictureFile(d, valueGbk);
+    if (d.store == SettingStore::UserSkin) {
+        if (gbk::trim(valueGbk).empty()) {
+            // No custom skin chosen any more.
+            if (!userSettings_.empty())
+                for (const char* key : {"pffile", "pfdata", "pfname"})
+                    writeinifile(userSettings_ / d.iniFile, "pf", key, "");
+            return {};
+        }
+        if (userSettings_.empty()) return Status::error("no user settings folder");
+        // Choosing the file also selects skin 20, as the dialog does.
+        if (Status st =
+                chooseCustomSkin(userSettings_ / d.iniFile, safepath::fromGbk(gbk::trim(valueGbk)));
+            !st)
+            return st;
+        if (const SettingDef* skin = findSetting("display:1040")) return set(*skin, "20");
+        return {};
+    }
+    if (d.kind == SettingKind::AboutPicture) {
+        const AboutPicture which =
+            std::string_view(d.iniKey) == "aboutpic1" ? AboutPicture::Header : AboutPicture::Logo;
+        if (gbk::trim(valueGbk).empty()) {
+            deleteAboutPicture(folder_, which);
+            return {};
+        }
+        const fs::path chosen = safepath::fromGbk(gbk::trim(valueGbk));
+        if (sameFile(chosen, aboutPicture(folder_, which))) return {};
+        return storeAboutPicture(folder_, which, chosen);
+    }
     if (d.store != SettingStore::Ini) return setRecord(d, valueGbk);
     const fs::path file = iniPath(folder_, d);
     if (d.kind == SettingKind::IniPicture) {

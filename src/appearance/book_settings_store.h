@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "appearance/settings_table.h"
+#include "appearance/version_info_access.h"
 #include "shell/start_settings.h"
 #include "shell/status.h"
 
@@ -20,12 +21,19 @@ public:
     explicit BookSettingsStore(std::filesystem::path bookFolder);
 
     const std::filesystem::path& bookFolder() const { return folder_; }
+    // Where the version information settings go (not owned; outlives the store). Without
+    // one they show empty and cannot be set.
+    void setVersionInfo(VersionInfoAccess* access) { versionInfo_ = access; }
+    // The user's settings folder, where the custom skin choice is kept ("inipz.ini").
+    void setUserSettingsFolder(std::filesystem::path folder) { userSettings_ = std::move(folder); }
 
     // The value the dialog shows.
     std::string value(const SettingDef& d) const;
     // Stores a typed value. Fails for values the dialog cannot produce (a colour that is not a
-    // colour, a choice not in the list, an unreadable picture file) and for the refused book
-    // name ("请输入书名！"); numbers that are not numbers take the dialog's defaults.
+    // colour, a choice not in the list, an unreadable picture file), for the refused book
+    // name ("请输入书名！") and a catalog icon that is not 16 x 16 ("图片的大小要为16*16");
+    // numbers that are not numbers take the dialog's defaults. Picture files are written at
+    // once; an empty value deletes the picture.
     Status set(const SettingDef& d, std::string_view valueGbk);
     // The book dialog's OK: the main window's position (top -14 when maximised) and bytes 226
     // and 227 cleared.
@@ -46,7 +54,12 @@ private:
     Status setPicture(const SettingDef& d, std::string_view v);
     void writeNumber(const SettingDef& d, long long n);
 
+    Status setVersionInfoValue(const SettingDef& d, std::string_view v);
+    Status setPictureFile(const SettingDef& d, std::string_view v);
+
     std::filesystem::path folder_;
+    VersionInfoAccess* versionInfo_ = nullptr;
+    std::filesystem::path userSettings_;
     std::string display_;
     std::string start_;
     bool displayChanged_ = false;

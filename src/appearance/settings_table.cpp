@@ -64,6 +64,32 @@ constexpr SettingDef picture(const char* key, const char* caption, const char* i
     d.pictureBase = base;
     return d;
 }
+constexpr SettingDef versionInfo(const char* key, const char* caption, const char* iniKey,
+                                 std::size_t limit) {
+    SettingDef d{key, caption, S::VersionInfo, K::IniText};
+    d.iniFile = "qksoftinfo.ini";
+    d.section = "softinfo";
+    d.iniKey = iniKey;
+    d.width = limit;
+    d.software = false;
+    return d;
+}
+constexpr SettingDef pictureFile(const char* file, const char* caption, K kind) {
+    SettingDef d{file, caption, S::File, kind};
+    d.iniFile = file;
+    return d;
+}
+constexpr SettingDef icon(const char* file, const char* caption) {
+    return pictureFile(file, caption, K::CatalogIcon);
+}
+constexpr SettingDef button(const char* file, const char* caption) {
+    return pictureFile(file, caption, K::ButtonPicture);
+}
+constexpr SettingDef aboutPicture(const char* key, const char* caption, const char* iniKey) {
+    SettingDef d = ini(key, caption, "db/upset/inipzs", "wspic", iniKey);
+    d.kind = K::AboutPicture;
+    return d;
+}
 constexpr SettingDef secret(SettingDef d) {
     d.secret = true;
     return d;
@@ -233,6 +259,63 @@ const std::array kTable{
     ini("db/upset/inipzs[wsabout]telqq", "联系:", "db/upset/inipzs", "wsabout", "telqq"),
     ini("db/upset/inipzs[wsabout]web", "主站：", "db/upset/inipzs", "wsabout", "web"),
     ini("db/upset/inipzs[wsabout]copyright", "版权：", "db/upset/inipzs", "wsabout", "copyright"),
+    aboutPicture("db/upset/inipzs[wspic]aboutpic1", "背景图片(450*80)", "aboutpic1"),
+    aboutPicture("db/upset/inipzs[wspic]aboutpic2", "标志(32*32)", "aboutpic2"),
+    [] {
+        SettingDef d{"inipz.ini[pf]pffile", "自定义皮肤", S::UserSkin, K::IniText};
+        d.iniFile = "inipz.ini";
+        d.section = "pf";
+        d.iniKey = "pffile";
+        return d;
+    }(),
+    // Software settings: the book's own catalog icons and the tool-button pictures.
+    icon("db/mlfiles/11.bmp", "71.自定义目录图标 1"),
+    icon("db/mlfiles/12.bmp", "71.自定义目录图标 2"),
+    icon("db/mlfiles/13.bmp", "71.自定义目录图标 3"),
+    icon("db/mlfiles/14.bmp", "71.自定义目录图标 4"),
+    icon("db/mlfiles/15.bmp", "71.自定义目录图标 5"),
+    icon("db/mlfiles/16.bmp", "71.自定义目录图标 6"),
+    icon("db/mlfiles/17.bmp", "71.自定义目录图标 7"),
+    icon("db/mlfiles/18.bmp", "71.自定义目录图标 8"),
+    icon("db/mlfiles/19.bmp", "71.自定义目录图标 9"),
+    icon("db/mlfiles/20.bmp", "71.自定义目录图标 10"),
+    button("db/btpic/n30.bmp", "图标栏按钮图片 显示"),
+    button("db/btpic/on1.bmp", "图标栏按钮图片 隐藏"),
+    button("db/btpic/on2.bmp", "图标栏按钮图片 新建"),
+    button("db/btpic/on4.bmp", "图标栏按钮图片 保存并上传数据"),
+    button("db/btpic/on7.bmp", "图标栏按钮图片 后退"),
+    button("db/btpic/on8.bmp", "图标栏按钮图片 前进"),
+    button("db/btpic/n47.bmp", "图标栏按钮图片 下页"),
+    button("db/btpic/n46.bmp", "图标栏按钮图片 上页"),
+    button("db/btpic/n60.bmp", "图标栏按钮图片 首目录"),
+    button("db/btpic/n16.bmp", "图标栏按钮图片 查找"),
+    button("db/btpic/n65.bmp", "图标栏按钮图片 打印"),
+    button("db/btpic/n18.bmp", "图标栏按钮图片 文本编辑框和网页格式编辑框切换"),
+    button("db/btpic/n78.bmp", "图标栏按钮图片 关于"),
+    button("db/btpic/n20.bmp", "图标栏按钮图片 电子书库"),
+    button("db/btpic/n66.bmp", "图标栏按钮图片 音乐、视频开"),
+    button("db/btpic/n67.bmp", "图标栏按钮图片 音乐、视频关"),
+    button("db/btpic/n21.bmp", "图标栏按钮图片 读书笔记"),
+    button("db/btpic/n17.bmp", "图标栏按钮图片 帮助"),
+    button("db/btpic/n49.bmp", "图标栏按钮图片 更多选项设置"),
+    button("db/btpic/n79.bmp", "图标栏按钮图片 评论"),
+    button("db/btpic/n55.bmp", "图标栏按钮图片 全屏显示"),
+    button("db/btpic/n56.bmp", "图标栏按钮图片 恢复视窗"),
+    button("db/btpic/n57.bmp", "图标栏按钮图片 放大图片"),
+    button("db/btpic/n58.bmp", "图标栏按钮图片 缩小图片"),
+    button("db/btpic/n59.bmp", "图标栏按钮图片 图片全部可视"),
+    button("db/btpic/n91.bmp", "图标栏按钮图片 适合高度"),
+    button("db/btpic/n92.bmp", "图标栏按钮图片 适合宽度"),
+    // Book settings: the version information of book programs (tab "E书信息").
+    versionInfo("qksoftinfo.ini[softinfo]FileDescription", "说明", "FileDescription", 40),
+    versionInfo("qksoftinfo.ini[softinfo]LegalCopyright", "版权信息", "LegalCopyright", 40),
+    versionInfo("qksoftinfo.ini[softinfo]Comments", "备注", "Comments", 40),
+    versionInfo("qksoftinfo.ini[softinfo]ProductVersion", "产品版本", "ProductVersion", 10),
+    versionInfo("qksoftinfo.ini[softinfo]ProductName", "产品名称", "ProductName", 40),
+    versionInfo("qksoftinfo.ini[softinfo]CompanyName", "公司名称", "CompanyName", 40),
+    versionInfo("qksoftinfo.ini[softinfo]InternalName", "内部名称", "InternalName", 40),
+    versionInfo("qksoftinfo.ini[softinfo]LegalTrademarks", "合法商标", "LegalTrademarks", 40),
+    versionInfo("qksoftinfo.ini[softinfo]OriginalFilename", "源文件名", "OriginalFilename", 20),
 };
 
 constexpr const char* kTransitionCaptionsUtf8[kTransitionCaptions] = {

@@ -12,21 +12,28 @@
 // BookSettingsStore with this table, so the two can never store a value differently.
 namespace qk::appearance {
 
-enum class SettingStore { Display, Start, Ini };
+// VersionInfo: section "softinfo" of the home folder's "qksoftinfo.ini", reached through
+// VersionInfoAccess.
+// File: a picture file of the book folder named by `iniFile`.
+// UserSkin: the user's custom skin choice ("inipz.ini" of the settings folder).
+enum class SettingStore { Display, Start, Ini, VersionInfo, File, UserSkin };
 
 enum class SettingKind {
-    Flag,         // byte 1 when on
-    InverseFlag,  // byte 0 when on
-    ElevenFlag,   // byte 11 when on ("26.不显示登录框直接登录")
-    Byte,         // number 0..255
-    Int32,        // number
-    Color,        // 4-byte Windows colour 0x00BBGGRR, shown "#RRGGBB"
-    RgbBytes,     // three bytes red, green, blue, shown "#RRGGBB"
-    Text,         // length-prefixed GBK string cut to `width` bytes
-    Choice,       // one of `choices`
-    IniText,      // INI value as typed
-    IniPicture,   // INI path of a picture copied into "db/pic/" under a fixed base name
-    RecordPicture // record path of a picture copied into "db/pic/" (the drop window's)
+    Flag,          // byte 1 when on
+    InverseFlag,   // byte 0 when on
+    ElevenFlag,    // byte 11 when on ("26.不显示登录框直接登录")
+    Byte,          // number 0..255
+    Int32,         // number
+    Color,         // 4-byte Windows colour 0x00BBGGRR, shown "#RRGGBB"
+    RgbBytes,      // three bytes red, green, blue, shown "#RRGGBB"
+    Text,          // length-prefixed GBK string cut to `width` bytes
+    Choice,        // one of `choices`
+    IniText,       // INI value as typed (cut to `width` bytes when set)
+    IniPicture,    // INI path of a picture copied into "db/pic/" under a fixed base name
+    RecordPicture, // record path of a picture copied into "db/pic/" (the drop window's)
+    CatalogIcon,   // a 16 x 16 BMP copied to `iniFile` ("db/mlfiles/N.bmp")
+    ButtonPicture, // a BMP copied to `iniFile` ("db/btpic/…") when 16 to 32 pixels high
+    AboutPicture   // INI path of an about picture copied into the about folder
 };
 
 // How a typed number becomes the stored one.

@@ -1,5 +1,6 @@
 #include "bookexe/version_info.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "packing/image.h"
@@ -59,6 +60,42 @@ Status writeSoftInfo(const std::filesystem::path& file, const VersionStrings& st
         ini.setValue(kSoftInfoSection, k, v);
     return fileutil::writeFileAtomic(
         file, pack::packImage(ini.text(), pack::Scheme(pack::kProgramPackageKeys)));
+}
+
+SoftInfoFile::SoftInfoFile(std::filesystem::path file) : file_(std::move(file)) {
+    reload();
+}
+
+void SoftInfoFile::reload() {
+    strings_ = readSoftInfo(file_);
+}
+
+std::string SoftInfoFile::value(std::string_view key) const {
+    for (const auto& [k, v] : strings_)
+        if (k == key) return v;
+    return {};
+}
+
+Status SoftInfoFile::write(const Values& values) {
+    VersionStrings next = strings_;
+    for (const auto& [key, v] : values) {
+        auto at =
+            std::find_if(next.begin(), next.end(), [&](const auto& kv) { return kv.first == key; });
+        if (at != next.end())
+            at->second = v;
+        else
+            next.emplace_back(key, v);
+    }
+    if (Status st = writeSoftInfo(file_, next); !st) return st;
+    strings_ = readSoftInfo(file_);
+    return {};
+}
+
+bool isSoftInfoFile(const std::filesystem::path& file) {
+    std::string packed, text;
+    return fileutil::readFile(file, packed) &&
+           pack::unpackImage(packed, pack::Scheme(pack::kProgramPackageKeys), text) &&
+           IniFile::parse(text).hasSection(kSoftInfoSection);
 }
 
 } // namespace qk::bookexe

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "appearance/version_info_access.h"
 #include "bookexe/program_file.h"
 
 // The author's version information of a book program: the file version number and the version
@@ -30,5 +31,24 @@ std::string versionNumberText(const std::array<std::uint8_t, 4>& number);
 VersionStrings readSoftInfo(const std::filesystem::path& softInfoFile);
 // Writes the strings packed (the software settings' side, and the tests').
 Status writeSoftInfo(const std::filesystem::path& softInfoFile, const VersionStrings& strings);
+
+// The version information as the book settings edit it: loaded once, each write rewrites the
+// whole file packed.
+class SoftInfoFile : public appearance::VersionInfoAccess {
+public:
+    explicit SoftInfoFile(std::filesystem::path file);
+    const std::filesystem::path& path() const { return file_; }
+    std::string value(std::string_view key) const override;
+    Status write(const Values& values) override;
+    // Reads the file again (after it was replaced by an imported one).
+    void reload();
+
+private:
+    std::filesystem::path file_;
+    VersionStrings strings_;
+};
+
+// A version information file to import: a packed "softinfo" section that can be read.
+bool isSoftInfoFile(const std::filesystem::path& file);
 
 } // namespace qk::bookexe

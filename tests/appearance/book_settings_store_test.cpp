@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "appearance/book_settings_store.h"
+#include "appearance/dialog_pictures.h"
 #include "shell/display_settings.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
@@ -23,6 +25,23 @@ const SettingDef& def(const char* key) {
     EXPECT_NE(d, nullptr) << key;
     return *d;
 }
+
+// The version information file kept in memory.
+class MemoryVersionInfo : public VersionInfoAccess {
+public:
+    std::string value(std::string_view key) const override {
+        auto it = values.find(std::string(key));
+        return it == values.end() ? std::string() : it->second;
+    }
+    Status write(const Values& v) override {
+        ++writes;
+        for (const auto& [k, x] : v)
+            values[k] = x;
+        return {};
+    }
+    std::map<std::string, std::string> values;
+    int writes = 0;
+};
 
 std::string readBytes(const fs::path& f) {
     std::string s;
@@ -176,6 +195,8 @@ TEST(BookSettingsStore, TransitionCaptionsMapToStoredNumbers) {
 TEST(BookSettingsStore, EveryKeyIsUniqueAndRoundTripsItsShownValue) {
     qktest::TempDir dir;
     BookSettingsStore store(dir.path());
+    MemoryVersionInfo versionInfo;
+    store.setVersionInfo(&versionInfo);
     std::set<std::string> keys;
     for (const SettingDef& d : settingTable()) {
         EXPECT_TRUE(keys.insert(d.key).second) << d.key;
@@ -185,4 +206,110 @@ TEST(BookSettingsStore, EveryKeyIsUniqueAndRoundTripsItsShownValue) {
         EXPECT_TRUE(store.set(d, shown)) << d.key;
         EXPECT_EQ(store.value(d), shown) << d.key;
     }
+}
+
+TEST(BookSettingsStore, VersionInformationIsCutAndCarriesTheBookVersion) {
+    qktest::TempDir dir;
+    BookSettingsStore store(dir.path());
+    const SettingDef& product = def("qksoftinfo.ini[softinfo]ProductVersion");
+    EXPECT_FALSE(store.set(product, "1.0")); // no file to write to
+    MemoryVersionInfo versionInfo;
+    store.setVersionInfo(&versionInfo);
+    ASSERT_TRUE(store.set(def("start:572"), "2.5.0.1"));
+    const struct {
+        const char* key;
+        std::string typed, stored;
+    } cases[] = {
+        {"qksoftinfo.ini[softinfo]ProductVersion", "1.2.3.4-beta", "1.2.3.4-be"}, // 10 bytes
+        {"qksoftinfo.ini[softinfo]OriginalFilename", std::string(30, 'x'), std::string(20, 'x')},
+        {"qksoftinfo.ini[softinfo]CompanyName", std::string(50, 'c'), std::string(40, 'c')},
+        // A double-byte character is never split at the limit.
+        {"qksoftinfo.ini[softinfo]ProductVersion", "123456789" + gbk::fromUtf8("版"), "123456789"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(store.set(def(c.key), c.typed)) << c.key;
+        EXPECT_EQ(store.value(def(c.key)), c.stored) << c.key;
+    }
+    EXPECT_EQ(versionInfo.values["FILEVERSIONINFO"], "2.5.0.1");
+}
+
+TEST(DialogPictures, IconSizesAndPlaces) {
+    EXPECT_TRUE(catalogIconSizeAccepted(16, 16));
+    for (auto [w, h] : {std::pair{16, 15}, {32, 32}, {15, 16}, {0, 0}})
+        EXPECT_FALSE(catalogIconSizeAccepted(w, h)) << w << "x" << h;
+    EXPECT_STREQ(catalogIconRefusalUtf8(), "图片的大小要为16*16");
+    EXPECT_EQ(catalogIconFile("/b", 11), fs::path("/b/db/mlfiles/11.bmp"));
+    EXPECT_EQ(catalogIconFile("/b", 10), fs::path());
+    EXPECT_EQ(catalogIconFile("/b", 21), fs::path());
+    for (int h : {16, 24, 32})
+        EXPECT_TRUE(toolButtonPictureKept(h)) << h;
+    for (int h : {15, 33, 0})
+        EXPECT_FALSE(toolButtonPictureKept(h)) << h;
+    // Each button's file ends in the name's last three characters.
+    std::set<std::string> files;
+    for (const ToolButtonPicture& b : toolButtonPictures()) {
+        const std::string name = b.button;
+        EXPECT_EQ(std::string(b.file), name.substr(name.size() - 3) + ".bmp");
+        EXPECT_TRUE(files.insert(b.file).second) << b.file;
+    }
+    EXPECT_EQ(files.size(), 27u);
+}
+
+namespace {
+
+// The headers of a 24-bit BMP of the given size (the pixels do not matter here).
+std::string bmp(int width, int height) {
+    std::string b(54, '\0');
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, 54);
+    put(10, 54);
+    put(14, 40);
+    put(18, static_cast<std::uint32_t>(width));
+    put(22, static_cast<std::uint32_t>(height));
+    return b;
+}
+
+} // namespace
+
+TEST(BookSettingsStore, IconButtonAndAboutPicturesThroughTheTable) {
+    qktest::TempDir dir;
+    const fs::path book = dir.path() / "book";
+    BookSettingsStore store(book);
+    ASSERT_TRUE(fileutil::writeFileAtomic(dir.path() / "i16.bmp", bmp(16, 16)));
+    ASSERT_TRUE(fileutil::writeFileAtomic(dir.path() / "i20.bmp", bmp(20, 16)));
+    ASSERT_TRUE(fileutil::writeFileAtomic(dir.path() / "b24.bmp", bmp(24, -24))); // top-down
+    ASSERT_TRUE(fileutil::writeFileAtomic(dir.path() / "b40.bmp", bmp(40, 40)));
+    EXPECT_EQ(bmpSize(bmp(24, -24)), (std::pair{24, 24}));
+    EXPECT_EQ(bmpSize("GIF89a"), std::nullopt);
+
+    const SettingDef& icon = def("db/mlfiles/11.bmp");
+    Status refused = store.set(icon, (dir.path() / "i20.bmp").string());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.message(), "图片的大小要为16*16");
+    EXPECT_EQ(store.value(icon), "");
+    ASSERT_TRUE(store.set(icon, (dir.path() / "i16.bmp").string()));
+    EXPECT_EQ(store.value(icon), (book / "db" / "mlfiles" / "11.bmp").string());
+    ASSERT_TRUE(store.set(icon, ""));
+    EXPECT_FALSE(fs::exists(book / "db" / "mlfiles" / "11.bmp"));
+
+    // Button pictures 16 to 32 pixels high are kept; another height deletes the file.
+    const SettingDef& find = def("db/btpic/n16.bmp");
+    ASSERT_TRUE(store.set(find, (dir.path() / "b24.bmp").string()));
+    EXPECT_TRUE(fs::exists(book / "db" / "btpic" / "n16.bmp"));
+    ASSERT_TRUE(store.set(find, (dir.path() / "b40.bmp").string()));
+    EXPECT_FALSE(fs::exists(book / "db" / "btpic" / "n16.bmp"));
+
+    const SettingDef& logo = def("db/upset/inipzs[wspic]aboutpic2");
+    ASSERT_TRUE(store.set(logo, (dir.path() / "i16.bmp").string()));
+    const fs::path kept = book / "db" / "upset" / "inipzs.files" / "about" / "aboutpic2.bmp";
+    EXPECT_EQ(store.value(logo), kept.string());
+    ASSERT_TRUE(store.set(logo, store.value(logo))); // the stored one again changes nothing
+    EXPECT_TRUE(fs::exists(kept));
+    ASSERT_TRUE(store.set(logo, ""));
+    EXPECT_FALSE(fs::exists(kept));
 }

@@ -37,8 +37,24 @@ printf 'GIF89a' >"$tmp/logo.gif"
 [ -f "$tmp/book/db/pic/windowtb.gif" ] || fail "banner not stored"
 "$qkb" settings "$tmp/book" set 'db/setinifile.ini[pic]btimg' '' >/dev/null
 [ ! -e "$tmp/book/db/pic/windowtb.gif" ] || fail "banner not deleted"
-"$qkb" settings "$tmp/book" list | grep -q $'^start:229\t滚动速度(范围1-200)\t200$' || fail "list"
-[ "$("$qkb" settings "$tmp/book" list | wc -l)" -gt 100 ] || fail "list is short"
+# The version information of book programs: cut to its length, the book version as file
+# version, kept packed in the home folder.
+"$qkb" settings "$tmp/book" set start:572 2.1.0.3 >/dev/null
+[ "$("$qkb" settings "$tmp/book" set 'qksoftinfo.ini[softinfo]ProductVersion' 1.2.3.4-beta)" = 1.2.3.4-be ] ||
+  fail "product version cut"
+[ -s "$QKBOOK_HOME/qksoftinfo.ini" ] || fail "qksoftinfo.ini not written"
+if grep -q ProductVersion "$QKBOOK_HOME/qksoftinfo.ini"; then fail "qksoftinfo.ini not packed"; fi
+[ "$("$qkb" settings "$tmp/book" get 'qksoftinfo.ini[softinfo]ProductVersion')" = 1.2.3.4-be ] ||
+  fail "product version read back"
+# The custom skin: the user's choice, and skin 20 for the book.
+printf '[pfname]\r\nname=blue\r\n' >"$tmp/blue.pf"
+"$qkb" settings "$tmp/book" set 'inipz.ini[pf]pffile' "$tmp/blue.pf" >/dev/null
+[ "$(byte "$display" 1040)" = 20 ] || fail "custom skin not chosen"
+grep -q "^pfname=blue" "$XDG_CONFIG_HOME/qkbook/QKwebset/inipz.ini" || fail "inipz.ini"
+# The whole list first: grep -q would end the pipe before qkb has written it.
+"$qkb" settings "$tmp/book" list >"$tmp/list"
+grep -q $'^start:229\t滚动速度(范围1-200)\t200$' "$tmp/list" || fail "list"
+[ "$(wc -l <"$tmp/list")" -gt 100 ] || fail "list is short"
 
 mkdir -p "$tmp/skins/2" "$tmp/skins/5"
 echo "4,4,4,10,34,58,6,255,255,255," >"$tmp/skins/2/2.txt"

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "appearance/book_settings_store.h"
+#include "bookexe/version_info.h"
 #include "command.h"
+#include "shell/folders.h"
 #include "shell/gbk.h"
 
 // qkb settings BOOK list | get KEY | set KEY VALUE: the settings of the two settings dialogs,
@@ -35,6 +37,12 @@ int runSettings(const qkb::Args& args) {
     }
     const std::string& verb = args[1];
     BookSettingsStore store(folder);
+    // The version information of book programs is the user's, in the home folder.
+    qk::FolderSet folders;
+    qk::blini(qk::currentProgramFile(), folders);
+    qk::bookexe::SoftInfoFile versionInfo(folders.home / qk::bookexe::kSoftInfoFile);
+    store.setVersionInfo(&versionInfo);
+    store.setUserSettingsFolder(folders.settings);
     if (verb == "list" && args.size() == 2) {
         for (const SettingDef& d : qk::appearance::settingTable()) {
             std::string v = d.secret && !store.value(d).empty() ? std::string("***")

@@ -2,13 +2,17 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
-#include <cmath>
 #include <functional>
+
+#include "online/login_support.h"
+#include "shell/delphi_time.h"
+#include "shell/gbk.h"
 
 namespace qk::ui {
 namespace {
@@ -53,7 +57,8 @@ AdWindow::AdWindow(int width, int height, int closeTime, int taskbarHeight)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
-    resize(width > 10 ? width : 300, height > 10 ? height : 200);
+    // 10 or less keeps the window's own size.
+    resize(width > 10 ? width : 253, height > 10 ? height : 191);
     connect(view_, &QWebEngineView::loadFinished, this, &AdWindow::loaded);
     slide_.setInterval(100);
     fade_.setInterval(100);
@@ -74,7 +79,7 @@ void AdWindow::showPage(const QUrl& address) {
     const QRect screen = screenArea();
     left_ = screen.right() + 1 - width();
     move(left_, screen.bottom() + 1);
-    setAlpha(255 - static_cast<int>(std::lround((taskbar_ + height()) / 4.0)));
+    setAlpha(255 - static_cast<int>(dtime::roundHalfEven((taskbar_ + height()) / 4.0)));
     show();
     view_->load(address);
 }
@@ -84,10 +89,19 @@ void AdWindow::loaded(bool ok) {
         close();
         return;
     }
-    view_->page()->runJavaScript(
-        QStringLiteral("document.documentElement.style.overflow='hidden';"
-                       "if (document.body) document.body.style.overflow='hidden';"));
-    slide_.start();
+    // An error page (the same test the login uses) closes the window.
+    QPointer<AdWindow> self(this);
+    view_->page()->toPlainText([self](const QString& text) {
+        if (!self) return;
+        if (!online::pdwebright(gbk::fromUtf8(text.toStdString()))) {
+            self->close();
+            return;
+        }
+        self->view_->page()->runJavaScript(
+            QStringLiteral("document.documentElement.style.overflow='hidden';"
+                           "if (document.body) document.body.style.overflow='hidden';"));
+        self->slide_.start();
+    });
 }
 
 void AdWindow::slideStep() {

@@ -19,6 +19,7 @@
 #include "shell/file_util.h"
 #include "shell/ini_file.h"
 #include "shell/viewer_handoff.h"
+#include "ui/advert/advert_area.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/app/program_texts.h"
@@ -233,6 +234,7 @@ void MainWindow::buildAreas() {
     new PasswordArea(parts);
     new ReadingAidsArea(parts);
     new WindowLookArea(parts);
+    new AdvertArea(parts);
 }
 
 StartupResult MainWindow::formCreate(const StartOptions& options) {

@@ -37,7 +37,8 @@ public:
     QAction* aboutAction() const { return about_; }
 
 signals:
-    // The settings were applied; the window's look follows them.
+    // The settings were applied (on loading them and after the settings dialogs);
+    // the window's look follows them.
     void applied(const qk::view::BookOptions& options);
 
 private:

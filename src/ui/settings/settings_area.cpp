@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "catalog/catalog_book.h"
+#include "shell/folders.h"
 #include "ui/app/notices.h"
 #include "ui/main/main_state.h"
 #include "ui/session/book_session.h"
@@ -36,9 +38,22 @@ SettingsDialog* SettingsArea::open(SettingsDialog::Kind kind, QPointer<SettingsD
     if (!authoring(parts_)) return nullptr;
     if (!slot) {
         Notices* notices = parts_.notices;
+        SettingsDialog::Context context;
+        context.bookFolder = parts_.session->folder();
+        context.home = parts_.folders->home;
+        context.userSettings = parts_.folders->settings;
+        context.tempWork = parts_.folders->tempWork;
+        context.useTemplateEverywhere = [this] {
+            catalog::CatalogBook* book = bookForEditing(parts_);
+            if (!book) return false;
+            for (catalog::CatalogNode* node : book->tree.order())
+                node->record().setUseTemplate(1);
+            book->markChanged();
+            return true;
+        };
         slot = new SettingsDialog(
-            kind, parts_.session->folder(),
-            [notices](const QString& text) { notices->mymessage(text); }, parts_.window);
+            kind, std::move(context), [notices](const QString& text) { notices->mymessage(text); },
+            parts_.window);
         connect(slot, &SettingsDialog::applied, this, &SettingsArea::settingsChanged);
     }
     slot->show();

@@ -17,6 +17,14 @@
 #include <QVBoxLayout>
 
 #include "shell/gbk.h"
+#include "shell/ini_file.h"
+#include "shell/settings_files.h"
+#include "ui/settings/about_tab.h"
+#include "ui/settings/custom_skin_row.h"
+#include "ui/settings/icon_pictures_tab.h"
+#include "ui/settings/template_tab.h"
+#include "ui/settings/transition_preview.h"
+#include "ui/settings/version_info_tab.h"
 
 namespace qk::ui {
 namespace {
@@ -63,21 +71,29 @@ struct PictureFilter {
     const char* key;
     const char* title;
     const char* filter;
+    // Where "saveinifile.ini" keeps the file last chosen for this kind.
+    const char* rememberSection;
+    const char* rememberKey;
 };
 const PictureFilter kPictureFilters[] = {
     {"db/setinifile.ini[pic]softbkpic", "选择图片",
-     "All (*.jpg *.gif *.bmp);;JPEG图 (*.jpg);;GIF图 (*.gif);;BMP位图 (*.bmp *.BMP)"},
+     "All (*.jpg *.gif *.bmp);;JPEG图 (*.jpg);;GIF图 (*.gif);;BMP位图 (*.bmp *.BMP)", "pic",
+     "mainpic"},
     {"db/setinifile.ini[pic]webbkpic", "选择图片",
-     "All (*.jpg *.gif *.bmp);;JPEG图 (*.jpg);;GIF图 (*.gif);;BMP位图 (*.bmp *.BMP)"},
-    {"db/setinifile.ini[pic]tbbkpic", "选择图片", "JPEG图 (*.jpg);;BMP图 (*.bmp);;GIF图 (*.gif)"},
+     "All (*.jpg *.gif *.bmp);;JPEG图 (*.jpg);;GIF图 (*.gif);;BMP位图 (*.bmp *.BMP)", "pic",
+     "webpic"},
+    {"db/setinifile.ini[pic]tbbkpic", "选择图片", "JPEG图 (*.jpg);;BMP图 (*.bmp);;GIF图 (*.gif)",
+     "pic", "tblpic"},
     {"db/setinifile.ini[pic]btimg", "选择图片",
      "All (*.bmp *.jpg *.gif *.swf);;BMP位图 (*.bmp *.BMP);;JPEG图 (*.jpg);;GIF图 (*.gif);;"
-     "Flash动画(*.swf)"},
+     "Flash动画(*.swf)",
+     "pic", "mainbt"},
     {"db/setinifile.ini[pic]treepic", "选择目录背景图片",
-     "All (*.jpg *.bmp);;JPEG图 (*.jpg);;BMP位图 (*.bmp *.BMP)"},
-    {"db/setinifile.ini[pic]loginbt", "选择图片", "JPG图(*.jpg)"},
+     "All (*.jpg *.bmp);;JPEG图 (*.jpg);;BMP位图 (*.bmp *.BMP)", "pic", "mlpic"},
+    {"db/setinifile.ini[pic]loginbt", "选择图片", "JPG图(*.jpg)", "pic", "loginbt"},
     {"display:415", "选择图片",
-     "All (*.bmp *.jpg *.gif);;BMP位图 (*.bmp *.BMP);;JPEG图 (*.jpg);;GIF图 (*.gif)"},
+     "All (*.bmp *.jpg *.gif);;BMP位图 (*.bmp *.BMP);;JPEG图 (*.jpg);;GIF图 (*.gif)", "ico",
+     "xfcpic"},
 };
 
 // Tabs and the settings on them, in the dialogs' order. Settings not listed keep their values.
@@ -143,10 +159,26 @@ const char* const kAdvert[] = {
     "db/txtinifile.ini[adset]adwidth",  "db/txtinifile.ini[adset]adheight",
     "db/txtinifile.ini[adset]adweb",
 };
+const char* const kVersionInfo[] = {
+    "qksoftinfo.ini[softinfo]FileDescription",  "qksoftinfo.ini[softinfo]LegalCopyright",
+    "qksoftinfo.ini[softinfo]Comments",         "qksoftinfo.ini[softinfo]ProductVersion",
+    "qksoftinfo.ini[softinfo]ProductName",      "qksoftinfo.ini[softinfo]CompanyName",
+    "qksoftinfo.ini[softinfo]InternalName",     "qksoftinfo.ini[softinfo]LegalTrademarks",
+    "qksoftinfo.ini[softinfo]OriginalFilename",
+};
 const char* const kAbout[] = {
     "db/upset/inipzs[wsabout]bookname",  "db/upset/inipzs[wsabout]markname",
     "db/upset/inipzs[wsabout]telqq",     "db/upset/inipzs[wsabout]web",
     "db/upset/inipzs[wsabout]copyright",
+};
+
+// Hints shown in empty text fields.
+const struct {
+    const char* key;
+    const char* hint;
+} kHints[] = {
+    {"db/txtinifile.ini[txt]bttxt", "最多30个汉字"},
+    {"db/txtinifile.ini[txt]tstxt", "最多33个汉字"},
 };
 
 QString objectNameOf(const SettingDef& d) {
@@ -171,6 +203,7 @@ struct SettingsDialog::Field {
     const SettingDef* def = nullptr;
     QString loaded;
     std::function<QString()> typed;
+    std::function<void(const QString&)> show;
     int tab = 0;
 };
 
@@ -179,9 +212,13 @@ QString settingsUploadHint() {
         "都设置好后，在菜单->更新服务器数据->更新配置数据到服务器来同步服务器数据");
 }
 
-SettingsDialog::SettingsDialog(Kind kind, std::filesystem::path bookFolder,
+SettingsDialog::SettingsDialog(Kind kind, Context context,
                                std::function<void(const QString&)> message, QWidget* parent)
-    : QDialog(parent), kind_(kind), store_(std::move(bookFolder)), message_(std::move(message)) {
+    : QDialog(parent), kind_(kind), context_(std::move(context)),
+      versionInfo_(std::make_unique<bookexe::SoftInfoFile>(context_.home / bookexe::kSoftInfoFile)),
+      store_(context_.bookFolder), message_(std::move(message)) {
+    store_.setVersionInfo(versionInfo_.get());
+    store_.setUserSettingsFolder(context_.userSettings);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     const bool software = kind == Kind::Software;
@@ -200,6 +237,7 @@ SettingsDialog::SettingsDialog(Kind kind, std::filesystem::path bookFolder,
     } else {
         buildTab(QStringLiteral("界面设置"), kBookFace, std::size(kBookFace));
         buildTab(QStringLiteral("广告设置"), kAdvert, std::size(kAdvert));
+        buildTab(QStringLiteral("E书信息"), kVersionInfo, std::size(kVersionInfo));
         buildTab(QStringLiteral("关于"), kAbout, std::size(kAbout));
     }
 
@@ -214,10 +252,43 @@ SettingsDialog::SettingsDialog(Kind kind, std::filesystem::path bookFolder,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
     layout->addWidget(buttons);
-    resize(software ? 640 : 600, 560);
+    // Eight tabs side by side on the software dialog.
+    resize(software ? 820 : 640, 580);
+    attachTabParts();
 }
 
 SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::showFontButtons() {
+    // "字体:" + name + " 大小:" + size, then "  其它..." (text font) or "  颜色..." (catalog).
+    const struct {
+        const char* name;
+        const char* size;
+        const char* tail;
+    } kFonts[] = {{"display:296", "display:348", "  其它..."},
+                  {"display:671", "display:696", "  颜色..."}};
+    for (const auto& k : kFonts) {
+        auto* button = findChild<QPushButton*>(QString::fromLatin1(k.name) + "_button");
+        auto* name = findChild<QLineEdit*>(QString::fromLatin1(k.name) + "_edit");
+        auto* size = findChild<QLineEdit*>(QString::fromLatin1(k.size));
+        if (!button || !name || !size) continue;
+        button->setText(QStringLiteral("字体:") + name->text() + QStringLiteral(" 大小:") +
+                        size->text() + QString::fromUtf8(k.tail));
+    }
+}
+
+void SettingsDialog::attachTabParts() {
+    showFontButtons();
+    if (kind_ == Kind::Book) {
+        new VersionInfoTab(*this);
+        new AboutTab(*this);
+        return;
+    }
+    new CustomSkinRow(*this);
+    new TransitionPreview(*this);
+    new TemplateTab(*this, context_.useTemplateEverywhere);
+    new IconPicturesTab(*this);
+}
 
 void SettingsDialog::buildTab(const QString& title, const char* const* keys, std::size_t count) {
     auto* page = new QWidget;
@@ -231,13 +302,27 @@ void SettingsDialog::buildTab(const QString& title, const char* const* keys, std
         f->tab = tabs_->count();
         f->loaded = fromGbk(store_.value(*d));
         QWidget* editor = makeEditor(*f);
+        if (f->show) f->show(f->loaded);
         editor->setObjectName(objectNameOf(*d));
         const bool box = d->kind == SettingKind::Flag || d->kind == SettingKind::InverseFlag ||
                          d->kind == SettingKind::ElevenFlag;
-        if (box)
+        const QString caption = QString::fromUtf8(d->caption);
+        const qsizetype gap = caption.indexOf(QChar(0x2026)); // "启动…分钟后显示广告"
+        if (box) {
             form->addRow(editor);
-        else
-            form->addRow(QString::fromUtf8(d->caption), editor);
+        } else if (gap > 0 && qobject_cast<QLineEdit*>(editor)) {
+            // The number sits inside its sentence: "启动" [1] "分钟后显示广告".
+            auto* row = new QWidget;
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            editor->setMaximumWidth(90);
+            h->addWidget(editor);
+            h->addWidget(new QLabel(caption.mid(gap + 1)));
+            h->addStretch();
+            form->addRow(caption.left(gap), row);
+        } else {
+            form->addRow(caption, editor);
+        }
         fields_.push_back(std::move(f));
     }
     auto* scroll = new QScrollArea;
@@ -255,7 +340,7 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
     case SettingKind::InverseFlag:
     case SettingKind::ElevenFlag: {
         auto* box = new QCheckBox(caption);
-        box->setChecked(f.loaded == QLatin1String("1"));
+        f.show = [box](const QString& v) { box->setChecked(v == QLatin1String("1")); };
         f.typed = [box] { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); };
         return box;
     }
@@ -267,7 +352,7 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
         auto* shown = new QLineEdit;
         shown->setReadOnly(true);
         shown->setMaximumWidth(110);
-        showColor(shown, f.loaded);
+        f.show = [shown](const QString& v) { showColor(shown, v); };
         auto* choose = new QPushButton(QStringLiteral("设置"));
         h->addWidget(shown);
         h->addWidget(choose);
@@ -289,8 +374,10 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
             if (QLatin1String(d.key) == QLatin1String("display:1050") && v == 0) continue;
             combo->addItem(label, v);
         }
-        int at = combo->findData(f.loaded.toInt());
-        combo->setCurrentIndex(at < 0 ? 0 : at);
+        f.show = [combo](const QString& v) {
+            const int at = combo->findData(v.toInt());
+            combo->setCurrentIndex(at < 0 ? 0 : at);
+        };
         f.typed = [combo] { return QString::number(combo->currentData().toInt()); };
         return combo;
     }
@@ -300,8 +387,10 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
             for (int i = 0; i < appearance::kTransitionCaptions; ++i)
                 combo->addItem(QString::fromUtf8(appearance::transitionCaption(i)),
                                appearance::transitionStoredNumber(i));
-            int at = combo->findData(f.loaded.toInt());
-            combo->setCurrentIndex(at < 0 ? combo->count() - 1 : at);
+            f.show = [combo](const QString& v) {
+                const int at = combo->findData(v.toInt());
+                combo->setCurrentIndex(at < 0 ? combo->count() - 1 : at);
+            };
             f.typed = [combo] { return QString::number(combo->currentData().toInt()); };
             return combo;
         }
@@ -309,8 +398,13 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
     case SettingKind::Byte:
     case SettingKind::Text:
     case SettingKind::IniText: {
-        auto* edit = new QLineEdit(f.loaded);
+        auto* edit = new QLineEdit;
+        if (d.width && d.kind != SettingKind::Byte) edit->setMaxLength(static_cast<int>(d.width));
         if (d.secret) edit->setEchoMode(QLineEdit::Password);
+        for (const auto& h : kHints)
+            if (QLatin1String(h.key) == QLatin1String(d.key))
+                edit->setPlaceholderText(QString::fromUtf8(h.hint));
+        f.show = [edit](const QString& v) { edit->setText(v); };
         if (d.kind == SettingKind::Byte || d.kind == SettingKind::Int32) edit->setMaximumWidth(120);
         f.typed = [edit] { return edit->text(); };
         if (QLatin1String(d.key) == QLatin1String("display:296") ||
@@ -320,9 +414,10 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
             auto* h = new QHBoxLayout(row);
             h->setContentsMargins(0, 0, 0, 0);
             auto* choose = new QPushButton(QStringLiteral("字体..."));
+            const bool catalogFont = QLatin1String(d.key) == QLatin1String("display:671");
+            choose->setObjectName(objectNameOf(d) + QStringLiteral("_button"));
             h->addWidget(edit, 1);
             h->addWidget(choose);
-            const bool catalogFont = QLatin1String(d.key) == QLatin1String("display:671");
             connect(choose, &QPushButton::clicked, row, [this, edit, catalogFont] {
                 const QString sizeKey =
                     QString::fromLatin1(catalogFont ? "display:696" : "display:348");
@@ -333,6 +428,7 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
                 if (!ok) return;
                 edit->setText(font.family());
                 if (size) size->setText(QString::number(font.pointSize()));
+                showFontButtons();
                 if (!catalogFont) {
                     if (auto* style = findChild<QLineEdit*>(QStringLiteral("display:356")))
                         style->setText(QString::number(
@@ -343,8 +439,35 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
             edit->setObjectName(objectNameOf(d) + QStringLiteral("_edit"));
             return row;
         }
+        if (QLatin1String(d.key) == QLatin1String("db/setinifile.ini[htmoutedit]editsoft")) {
+            // The outside page editor is a program picked from disk.
+            auto* row = new QWidget;
+            auto* h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            auto* browse = new QPushButton(QStringLiteral("浏览"));
+            h->addWidget(edit, 1);
+            h->addWidget(browse);
+            connect(browse, &QPushButton::clicked, row, [this, edit] {
+                const std::filesystem::path remember =
+                    settingsfiles::saveinifile(context_.bookFolder);
+                const QString last = fromGbk(readinifile(remember, "htmoutedit", "editsoft"));
+                const QString file =
+                    QFileDialog::getOpenFileName(this, QStringLiteral("57.网页外部编辑器"),
+                                                 QFileInfo::exists(last) ? last : edit->text());
+                if (file.isEmpty()) return;
+                writeinifile(remember, "htmoutedit", "editsoft", toGbk(file));
+                edit->setText(file);
+            });
+            edit->setObjectName(objectNameOf(d) + QStringLiteral("_edit"));
+            return row;
+        }
         return edit;
     }
+    case SettingKind::CatalogIcon:
+    case SettingKind::ButtonPicture:
+    case SettingKind::AboutPicture:
+        // Their tabs' own parts show these.
+        break;
     case SettingKind::IniPicture:
     case SettingKind::RecordPicture: {
         auto* row = new QWidget;
@@ -352,40 +475,113 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
         h->setContentsMargins(0, 0, 0, 0);
         auto* on = new QCheckBox;
         on->setObjectName(objectNameOf(d) + QStringLiteral("_on"));
-        auto* path = new QLineEdit(f.loaded);
+        auto* path = new QLineEdit;
         path->setObjectName(objectNameOf(d) + QStringLiteral("_path"));
-        on->setChecked(!f.loaded.isEmpty() && QFileInfo::exists(f.loaded));
+        // Pictures show at most 35 pixels high and 160 wide, as the banner's preview does.
         auto* preview = new QLabel;
-        preview->setFixedSize(48, 24);
-        preview->setScaledContents(true);
+        preview->setObjectName(objectNameOf(d) + QStringLiteral("_preview"));
+        preview->setFixedSize(160, 35);
+        preview->setAlignment(Qt::AlignCenter);
         auto showPreview = [preview](const QString& file) {
-            QPixmap pm(file);
-            preview->setPixmap(pm);
+            const QPixmap pm(file);
+            preview->setPixmap(pm.isNull() ? QPixmap()
+                                           : pm.scaled(preview->size(), Qt::KeepAspectRatio,
+                                                       Qt::SmoothTransformation));
+            // A Flash banner cannot play here: its name stands in.
+            if (pm.isNull() && file.endsWith(QLatin1String(".swf"), Qt::CaseInsensitive))
+                preview->setText(QFileInfo(file).fileName());
         };
-        showPreview(f.loaded);
+        f.show = [on, path, showPreview](const QString& v) {
+            path->setText(v);
+            on->setChecked(!v.isEmpty() && QFileInfo::exists(v));
+            showPreview(v);
+        };
         auto* browse = new QPushButton(QStringLiteral("浏览"));
         h->addWidget(on);
         h->addWidget(path, 1);
         h->addWidget(preview);
         h->addWidget(browse);
-        QString title = QStringLiteral("选择图片"), filter;
+        const PictureFilter* kindOf = nullptr;
         for (const PictureFilter& p : kPictureFilters)
-            if (QLatin1String(p.key) == QLatin1String(d.key)) {
-                title = QString::fromUtf8(p.title);
-                filter = QString::fromUtf8(p.filter);
+            if (QLatin1String(p.key) == QLatin1String(d.key)) kindOf = &p;
+        connect(browse, &QPushButton::clicked, row, [this, on, path, kindOf, showPreview] {
+            const std::filesystem::path remember = settingsfiles::saveinifile(context_.bookFolder);
+            QString last = path->text();
+            if (kindOf) {
+                const QString kept =
+                    fromGbk(readinifile(remember, kindOf->rememberSection, kindOf->rememberKey));
+                if (QFileInfo::exists(kept)) last = kept;
             }
-        connect(browse, &QPushButton::clicked, row, [this, on, path, title, filter, showPreview] {
-            const QString file = QFileDialog::getOpenFileName(this, title, path->text(), filter);
+            const QString file = QFileDialog::getOpenFileName(
+                this, QString::fromUtf8(kindOf ? kindOf->title : "选择图片"), last,
+                kindOf ? QString::fromUtf8(kindOf->filter) : QString());
             if (file.isEmpty()) return;
+            if (kindOf)
+                writeinifile(remember, kindOf->rememberSection, kindOf->rememberKey, toGbk(file));
             path->setText(file);
             on->setChecked(true);
             showPreview(file);
+            if (QPixmap(file).isNull() &&
+                !file.endsWith(QLatin1String(".swf"), Qt::CaseInsensitive))
+                message_(QStringLiteral("不能载入图片: ") + file);
         });
         f.typed = [on, path] { return on->isChecked() ? path->text() : QString(); };
         return row;
     }
     }
     return new QWidget;
+}
+
+int SettingsDialog::tabIndex(const QString& title) const {
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (tabs_->tabText(i) == title) return i;
+    return -1;
+}
+
+QFormLayout* SettingsDialog::tabForm(int tab) const {
+    auto* scroll = qobject_cast<QScrollArea*>(tabs_->widget(tab));
+    if (!scroll || !scroll->widget()) return nullptr;
+    return qobject_cast<QFormLayout*>(scroll->widget()->layout());
+}
+
+int SettingsDialog::addTab(QWidget* page, const QString& title) {
+    return tabs_->addTab(page, title);
+}
+
+bool SettingsDialog::storeField(Field& f, bool always) {
+    const QString typed = f.typed();
+    if (!always && typed == f.loaded) return true;
+    if (Status st = store_.set(*f.def, toGbk(typed)); !st) {
+        message_(QString::fromUtf8(f.def->caption) + QStringLiteral(": ") +
+                 QString::fromStdString(st.message()));
+        tabs_->setCurrentIndex(f.tab);
+        return false;
+    }
+    f.loaded = fromGbk(store_.value(*f.def));
+    // A clamped or cut value shows as stored.
+    if (f.show && f.loaded != typed) f.show(f.loaded);
+    return true;
+}
+
+bool SettingsDialog::storeTab(int tab) {
+    for (const auto& f : fields_) {
+        if (f->tab != tab) continue;
+        // The tab's button writes all of its values, changed or not.
+        if (!storeField(*f, true)) return false;
+    }
+    if (Status st = store_.save(); !st) {
+        message_(QString::fromStdString(st.message()));
+        return false;
+    }
+    return true;
+}
+
+void SettingsDialog::reloadTab(int tab) {
+    for (const auto& f : fields_) {
+        if (f->tab != tab) continue;
+        f->loaded = fromGbk(store_.value(*f->def));
+        if (f->show) f->show(f->loaded);
+    }
 }
 
 bool SettingsDialog::applySettings() {
@@ -400,17 +596,8 @@ bool SettingsDialog::applySettings() {
             }
         }
     }
-    for (const auto& f : fields_) {
-        const QString typed = f->typed();
-        if (typed == f->loaded) continue;
-        Status st = store_.set(*f->def, toGbk(typed));
-        if (!st) {
-            message_(QString::fromUtf8(f->def->caption) + QStringLiteral(": ") +
-                     QString::fromStdString(st.message()));
-            tabs_->setCurrentIndex(f->tab);
-            return false;
-        }
-    }
+    for (const auto& f : fields_)
+        if (!storeField(*f)) return false;
     if (kind_ == Kind::Book) {
         if (QWidget* window = parentWidget()) {
             const QRect g = window->isMaximized() ? window->normalGeometry() : window->geometry();
@@ -423,6 +610,8 @@ bool SettingsDialog::applySettings() {
         for (const SettingDef& d : appearance::settingTable())
             if (d.clamp == appearance::Clamp::Margin && *d.defaultText)
                 store_.set(d, store_.value(d));
+    for (const auto& step : applySteps_)
+        if (!step()) return false;
     if (Status st = store_.save(); !st) {
         message_(QString::fromStdString(st.message()));
         return false;

@@ -21,36 +21,6 @@ Rgb rgbAt(const RecordReader& r, std::size_t off) {
     return Rgb{r.u8(off), r.u8(off + 1), r.u8(off + 2)};
 }
 
-const ToolButtonPicture kButtons[] = {
-    {"SpeedButton30", "显示"},
-    {"SpeedButton1", "隐藏"},
-    {"SpeedButton2", "新建"},
-    {"SpeedButton4", "保存并上传数据"},
-    {"SpeedButton7", "后退"},
-    {"SpeedButton8", "前进"},
-    {"SpeedButton47", "下页"},
-    {"SpeedButton46", "上页"},
-    {"SpeedButton60", "首目录"},
-    {"SpeedButton16", "查找"},
-    {"SpeedButton65", "打印"},
-    {"SpeedButton18", "文本编辑框和网页格式编辑框切换"},
-    {"SpeedButton78", "关于"},
-    {"SpeedButton20", "电子书库"},
-    {"SpeedButton66", "音乐、视频开/关"},
-    {"SpeedButton67", "音乐、视频开/关"},
-    {"SpeedButton21", "读书笔记"},
-    {"SpeedButton17", "帮助"},
-    {"SpeedButton49", "更多选项设置"},
-    {"SpeedButton79", "评论"},
-    {"SpeedButton55", "全屏显示"},
-    {"SpeedButton56", "恢复视窗"},
-    {"SpeedButton57", "放大图片"},
-    {"SpeedButton58", "缩小图片"},
-    {"SpeedButton59", "图片全部可视"},
-    {"SpeedButton91", "适合高度"},
-    {"SpeedButton92", "适合宽度"},
-};
-
 const BorrowedPicture kBorrowed[] = {
     {"上一页", "上页"},
     {"下一页", "下页"},
@@ -125,10 +95,6 @@ std::string bannerLinkAddress(std::string_view linkGbk) {
     if (a.empty()) return a;
     if (gbk::lower(a.substr(0, 4)) != "http") a = "http://" + a;
     return a;
-}
-
-std::span<const ToolButtonPicture> toolButtonPictures() {
-    return kButtons;
 }
 
 std::string toolButtonPictureFile(std::string_view component) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "appearance/dialog_pictures.h"
 #include "appearance/skin_geometry.h"
 #include "shell/book_settings.h"
 
@@ -81,12 +82,8 @@ BannerPlan planBanner(const BannerLook& banner, int toolbarHeight, int pictureWi
 // empty when it is blank.
 std::string bannerLinkAddress(std::string_view linkGbk);
 
-// The tool buttons whose pictures a folder of BMP files replaces (`loadbtpicture`).
-struct ToolButtonPicture {
-    const char* component; // "SpeedButton30"
-    const char* hintUtf8;  // "显示"
-};
-std::span<const ToolButtonPicture> toolButtonPictures();
+// The tool buttons whose pictures a folder of BMP files replaces (`loadbtpicture`) are
+// toolButtonPictures() of dialog_pictures.h.
 // The file of a button: the last three characters of its component name + ".bmp".
 std::string toolButtonPictureFile(std::string_view component);
 // Buttons that take another button's picture: the current-entry bar's page buttons and the

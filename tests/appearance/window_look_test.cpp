@@ -103,7 +103,7 @@ TEST(WindowLook, ToolButtonPicturesCommandBarAndCatalogTabs) {
     EXPECT_EQ(toolButtonPictureFile("peedButton30"), "n30.bmp");
     int files = 0;
     for (const ToolButtonPicture& b : toolButtonPictures())
-        files += toolButtonPictureFile(b.component) == "n47.bmp";
+        files += toolButtonPictureFile(b.button) == "n47.bmp";
     EXPECT_EQ(files, 1);
     EXPECT_EQ(toolButtonPictures().size(), 27u);
 

@@ -60,18 +60,18 @@ int ToolButtonPictures::load(const std::vector<std::filesystem::path>& folders) 
     QHash<QString, QIcon> byName;
     for (const auto& folder : folders) {
         for (const appearance::ToolButtonPicture& b : appearance::toolButtonPictures()) {
-            const auto file = folder / appearance::toolButtonPictureFile(b.component);
+            const auto file = folder / appearance::toolButtonPictureFile(b.button);
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) continue;
             const QPixmap pm(QString::fromStdString(file.string()));
             if (pm.isNull()) continue;
-            byName.insert(QString::fromLatin1(b.component), QIcon(pm));
-            byHint.insert(QString::fromUtf8(b.hintUtf8), QIcon(pm));
+            byName.insert(QString::fromLatin1(b.button), QIcon(pm));
+            byHint.insert(QString::fromUtf8(b.hint), QIcon(pm));
         }
     }
     for (const appearance::BorrowedPicture& b : appearance::borrowedToolButtonPictures())
         if (byHint.contains(QString::fromUtf8(b.fromHintUtf8)))
-            byHint.insert(QString::fromUtf8(b.hintUtf8),
+            byHint.insert(QString::fromUtf8(b.hint),
                           byHint.value(QString::fromUtf8(b.fromHintUtf8)));
 
     int shown = 0;

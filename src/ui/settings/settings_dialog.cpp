@@ -16,7 +16,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "shell/folders.h"
 #include "shell/gbk.h"
+#include "ui/skin/skin_preview.h"
 
 namespace qk::ui {
 namespace {
@@ -165,6 +167,24 @@ void showColor(QLineEdit* box, const QString& hex) {
                                                                     : QStringLiteral("black")));
 }
 
+// The skin choice with the skin in miniature beside it.
+QWidget* withSkinPreview(QComboBox* combo) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* preview = new SkinPreview;
+    preview->setWindowTitle(QStringLiteral("皮肤"));
+    h->addWidget(combo, 0, Qt::AlignTop);
+    h->addWidget(preview);
+    h->addStretch();
+    auto show = [combo, preview] {
+        preview->showSkin(combo->currentData().toInt(), currentProgramFile());
+    };
+    QObject::connect(combo, &QComboBox::currentIndexChanged, preview, show);
+    show();
+    return row;
+}
+
 } // namespace
 
 struct SettingsDialog::Field {
@@ -292,6 +312,7 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
         int at = combo->findData(f.loaded.toInt());
         combo->setCurrentIndex(at < 0 ? 0 : at);
         f.typed = [combo] { return QString::number(combo->currentData().toInt()); };
+        if (QLatin1String(d.key) == QLatin1String("display:1040")) return withSkinPreview(combo);
         return combo;
     }
     case SettingKind::Int32:

@@ -37,6 +37,7 @@
 #include "ui/skin/frame_picture.h"
 #include "ui/skin/skin_area.h"
 #include "ui/skin/skin_frame.h"
+#include "ui/skin/skin_preview.h"
 #include "ui_test_support.h"
 
 namespace fs = std::filesystem;
@@ -188,6 +189,17 @@ TEST_F(SkinFrameTest, TheBuiltProgramCarriesTheFiveSkins) {
     ASSERT_EQ(entries.size(), 5u);
     for (const auto& e : entries)
         EXPECT_GT(e.length, 1000u);
+
+    // The settings dialog's miniature of each skin; none for "无皮肤".
+    qk::ui::SkinPreview preview;
+    preview.setWindowTitle(QStringLiteral("皮肤"));
+    for (int n : {0, 1, 2, 3, 4, 5}) {
+        preview.showSkin(n, program);
+        EXPECT_EQ(preview.skinShown(), n != 0) << n;
+        if (const QByteArray folder = qgetenv("QKBOOK_SCREENSHOT_DIR"); !folder.isEmpty())
+            preview.grab().save(QString::fromLocal8Bit(folder) +
+                                QStringLiteral("/skin-preview%1.png").arg(n));
+    }
 }
 
 TEST_F(SkinFrameTest, BuiltInAndCustomSkinsFrameTheReadersWindow) {

@@ -19,7 +19,7 @@ QRect toQRect(const appearance::Rect& r) {
 
 SkinPreview::SkinPreview(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SkinPreview"));
-    setFixedSize(280, 150);
+    setFixedSize(220, 120);
 }
 
 void SkinPreview::showSkin(int number, const std::filesystem::path& programFile,

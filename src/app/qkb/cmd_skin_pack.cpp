@@ -1,5 +1,7 @@
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bookexe/program_file.h"
@@ -28,6 +30,16 @@ int list(const std::string& file) {
     qk::bookexe::ProgramInfo info;
     if (qk::Status st = qk::bookexe::readProgramInfo(file, info); !st) return fail(file, st);
     std::vector<qk::appearance::SkinPackEntry> entries;
+    if (info.skinLength == 0 && info.imageLength > 4) {
+        // A program file without a pack, rather than a damaged pack.
+        std::ifstream in(file, std::ios::binary);
+        char magic[4] = {};
+        in.read(magic, 4);
+        if (std::string_view(magic, 4) == std::string_view("\x7f"
+                                                           "ELF",
+                                                           4))
+            return fail(file, qk::Status::error("the program carries no skin pack"));
+    }
     if (qk::Status st = qk::online::readSkinPack(file, info.skinOffset, entries); !st)
         return fail(file, st);
     for (std::size_t i = 0; i < entries.size(); ++i)

@@ -123,6 +123,12 @@ FrameLayout layoutFrame(const FrameSizes& sizes, int w, int h) {
     return f;
 }
 
+Rect maximisedFrame(const Rect& screen, const Rect& available) {
+    if (available.width <= 0 || available.height <= 0 || available == screen)
+        return Rect{screen.left, screen.top, screen.width, screen.height - 30};
+    return available;
+}
+
 TileGrid tileGrid(int W, int H, int w, int h) {
     if (w <= 0 || h <= 0) return {};
     return {delphiRound(static_cast<double>(H) / h + 0.5) + 1,

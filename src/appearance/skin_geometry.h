@@ -48,6 +48,11 @@ struct FrameLayout {
 // `MyResize` for a client of w x h.
 FrameLayout layoutFrame(const FrameSizes& sizes, int clientWidth, int clientHeight);
 
+// Maximising a skinned window (picture 8): the work area the desktop leaves free. Where the
+// desktop reserves nothing for panels, 30 pixels stay free at the bottom, as the client height
+// of the window height - 30 kept the task bar in view.
+Rect maximisedFrame(const Rect& screen, const Rect& available);
+
 // `pppicture`: the tiles drawn, rows and columns 0..Round(H/h + 0.5) inclusive each.
 struct TileGrid {
     int rows = 0, columns = 0;

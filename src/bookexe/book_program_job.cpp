@@ -153,6 +153,8 @@ BookProgramResult saveexe(online::FtpConnection& ftp, const online::ServerState&
     block.packKey = state.keys.pack;
     block.versionStrings = in.versionStrings;
     block.publicKey = in.publicKey;
+    // The book program keeps the program's skins (none when the program has none).
+    if (!findSkinPack(in.programFile, block.skins)) block.skins = {};
 
     step = 46;
     say("\xD5\xFD\xD4\xDA\xB1\xA3\xB4\xE6\xC5\xE4\xD6\xC3\xCA\xFD\xBE\xDD..."); // 正在保存配置数据...

@@ -17,6 +17,8 @@ constexpr std::int32_t kMinMarker = 345, kMaxMarker = 682;
 constexpr std::uint64_t kMaxIcon = 4u << 20;
 constexpr std::uint64_t kMaxVersionText = 64u << 10;
 constexpr std::uint64_t kMaxWord = 0xFFFFFFFFu;
+// A trailer marker at or below this says: no book, only the skin pack.
+constexpr std::int32_t kNoBookMarker = 256;
 
 // Directory words.
 enum Word {
@@ -30,6 +32,8 @@ enum Word {
     kVersionLength,
     kKeyOffset,
     kKeyLength,
+    kSkinOffset,
+    kSkinLength,
     kWords = 20
 };
 
@@ -104,7 +108,6 @@ Status readProgramInfo(const fs::path& program, ProgramInfo& info) {
     if (trailer.compare(kLocatorSize, kMagicSize, kMagic, kMagicSize) != 0) return {};
 
     const auto marker = static_cast<std::int32_t>(getU32(trailer, 0));
-    if (marker <= 256) return {}; // a trailer that says: no book
     const std::uint64_t dirOffset = getU32(trailer, 4);
     const std::uint64_t blockEnd = size - kTrailerSize;
     auto bad = [&] {
@@ -123,6 +126,12 @@ Status readProgramInfo(const fs::path& program, ProgramInfo& info) {
         if (len == 0) return true;
         return off >= dataStart && len <= maxLength && off <= blockEnd && len <= blockEnd - off;
     };
+    if (!part(kSkinOffset, blockEnd, info.skinOffset, info.skinLength)) return bad();
+    if (marker <= kNoBookMarker) {
+        // The plain program: only its skin pack lies behind the image.
+        info.imageLength = dirOffset;
+        return {};
+    }
     std::uint64_t off = 0, len = 0;
     std::string bytes;
     if (!part(kConnOffset, kConnectionBlockSize, off, len) || len != kConnectionBlockSize ||
@@ -191,6 +200,7 @@ Status appendBookBlock(const fs::path& out, const BookBlock& block) {
     place(kIconOffset, block.icon.size());
     place(kVersionOffset, version.size());
     place(kKeyOffset, block.publicKey.size());
+    place(kSkinOffset, block.skins.length);
     if (at + kTrailerSize > kMaxWord) return Status::error("the book program would be too large");
 
     std::ofstream o(out, std::ios::binary | std::ios::app);
@@ -204,6 +214,11 @@ Status appendBookBlock(const fs::path& out, const BookBlock& block) {
     o.write(block.icon.data(), static_cast<std::streamsize>(block.icon.size()));
     o.write(version.data(), static_cast<std::streamsize>(version.size()));
     o.write(block.publicKey.data(), static_cast<std::streamsize>(block.publicKey.size()));
+    if (block.skins.length) {
+        std::ifstream in(block.skins.file, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(block.skins.offset));
+        if (Status s = copyBytes(in, o, block.skins.length); !s) return s;
+    }
 
     static thread_local std::mt19937 gen{std::random_device{}()};
     std::string trailer(kTrailerSize, '\0');
@@ -217,6 +232,55 @@ Status appendBookBlock(const fs::path& out, const BookBlock& block) {
     o.write(trailer.data(), static_cast<std::streamsize>(trailer.size()));
     o.close();
     if (!o) return Status::error("cannot write " + out.string());
+    return {};
+}
+
+Status attachSkinPack(const fs::path& program, const fs::path& pack) {
+    ProgramInfo info;
+    if (Status s = readProgramInfo(program, info); !s) return s;
+    if (info.hasBook)
+        return Status::error(program.string() + " carries a book: attach the skins to the program "
+                                                "it was made from");
+    std::error_code ec;
+    const std::uint64_t packLength = fs::file_size(pack, ec);
+    if (ec || packLength == 0) return Status::error("cannot read " + pack.string());
+    const fs::path scratch = program.string() + ".skins-part";
+    struct Remove {
+        fs::path p;
+        ~Remove() { fs::remove(p, ec); }
+        std::error_code ec;
+    } remove{scratch, {}};
+    if (Status s = copyProgramImage(program, scratch); !s) return s;
+    const std::uint64_t image = info.imageLength;
+    if (image + kDirectorySize + packLength + kTrailerSize > kMaxWord)
+        return Status::error("the program would be too large");
+    std::string dir(kDirectorySize, '\0');
+    putU32(dir, kSkinOffset * 4, static_cast<std::uint32_t>(image + kDirectorySize));
+    putU32(dir, kSkinLength * 4, static_cast<std::uint32_t>(packLength));
+    std::string trailer(kTrailerSize, '\0');
+    putU32(trailer, 4, static_cast<std::uint32_t>(image));
+    putU32(trailer, 12, kDirectorySize);
+    trailer.replace(kLocatorSize, kMagicSize, kMagic, kMagicSize);
+    {
+        std::ofstream o(scratch, std::ios::binary | std::ios::app);
+        std::ifstream in(pack, std::ios::binary);
+        if (!o) return Status::error("cannot write " + scratch.string());
+        o.write(dir.data(), static_cast<std::streamsize>(dir.size()));
+        if (Status s = copyBytes(in, o, packLength); !s) return s;
+        o.write(trailer.data(), static_cast<std::streamsize>(trailer.size()));
+        o.close();
+        if (!o) return Status::error("cannot write " + scratch.string());
+    }
+    fs::rename(scratch, program, ec);
+    if (ec) return Status::error("cannot replace " + program.string() + ": " + ec.message());
+    return {};
+}
+
+Status findSkinPack(const fs::path& program, FileSpan& pack) {
+    ProgramInfo info;
+    if (Status s = readProgramInfo(program, info); !s) return s;
+    if (info.skinLength == 0) return Status::error(program.string() + " carries no skin pack");
+    pack = FileSpan{program, info.skinOffset, info.skinLength};
     return {};
 }
 

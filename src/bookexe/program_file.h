@@ -10,9 +10,11 @@
 #include "shell/status.h"
 
 // A book program is the program file followed by the book's block: an 80-byte directory, the
-// connection block, the packed settings folder, the icon, the version strings and the author's
-// public update key. A 24-byte trailer at the very end (the 16-byte locator and a magic value)
-// finds the block, so the program image in front of it is never changed.
+// connection block, the packed settings folder, the icon, the version strings, the author's
+// public update key and the skin pack. A 24-byte trailer at the very end (the 16-byte locator and
+// a magic value) finds the block, so the program image in front of it is never changed. The
+// plain program carries a block too, holding only the skin pack, under a trailer that says "no
+// book"; every book program made from it copies the pack into its own block.
 namespace qk::bookexe {
 
 inline constexpr std::size_t kDirectorySize = 80;
@@ -20,6 +22,12 @@ inline constexpr std::size_t kTrailerSize = 24;
 inline constexpr std::size_t kPublicKeySize = 32;
 
 using VersionStrings = std::vector<std::pair<std::string, std::string>>; // key, value (GBK)
+
+// Bytes of another file, copied as they are.
+struct FileSpan {
+    std::filesystem::path file;
+    std::uint64_t offset = 0, length = 0;
+};
 
 // What goes into a book program's block.
 struct BookBlock {
@@ -29,6 +37,7 @@ struct BookBlock {
     std::string icon;                      // a one-image icon file; empty: none
     VersionStrings versionStrings;
     std::string publicKey; // kPublicKeySize bytes, or empty
+    FileSpan skins;        // the skin pack; length 0: none
 };
 
 // What a program file carries.
@@ -43,6 +52,8 @@ struct ProgramInfo {
     std::string icon;
     VersionStrings versionStrings;
     std::string publicKey;
+    // The skin pack (its directory first); length 0 when the file carries none.
+    std::uint64_t skinOffset = 0, skinLength = 0;
 };
 
 // `iniopenfile`: reads the trailer and, when a book is attached, its block. A file without a
@@ -56,6 +67,13 @@ Status copyProgramImage(const std::filesystem::path& program, const std::filesys
 
 // Appends the block and the trailer to `out`, which holds a program image only.
 Status appendBookBlock(const std::filesystem::path& out, const BookBlock& block);
+
+// Puts the skin pack `pack` (a file as `qkb skin-pack` writes it) into `program`, a program
+// without a book, in place of any pack it carried; the file is replaced through a scratch name.
+Status attachSkinPack(const std::filesystem::path& program, const std::filesystem::path& pack);
+
+// The skin pack a program file carries (its place in the file); an error when it has none.
+Status findSkinPack(const std::filesystem::path& program, FileSpan& pack);
 
 // Value lines "key=value" of the version strings, and back.
 std::string formatVersionStrings(const VersionStrings& strings);

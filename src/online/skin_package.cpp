@@ -7,6 +7,7 @@
 
 #include "online/upload/folder_package.h"
 #include "shell/file_util.h"
+#include "shell/ini_file.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +27,12 @@ int skinNumber(const fs::path& folder) {
     return n;
 }
 
+// Picture names in a skin's folder: the prefix and "1".."9", "a", "b".
+std::string pictureName(const std::string& prefix, std::size_t index) {
+    static const char kNames[] = "123456789ab";
+    return prefix + kNames[index] + ".bmp";
+}
+
 } // namespace
 
 Status writeSkinPack(const fs::path& out, const std::vector<fs::path>& skinFolders,
@@ -43,7 +50,10 @@ Status writeSkinPack(const fs::path& out, const std::vector<fs::path>& skinFolde
         out.parent_path() / (out.filename().string() + ".parts" + std::to_string(::getpid()));
     struct Cleanup {
         fs::path p;
-        ~Cleanup() { fileutil::removeQuietly(p); }
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::remove_all(p, ignored);
+        }
     } cleanup{work};
     std::error_code ec;
     fs::remove_all(work, ec);
@@ -110,6 +120,57 @@ Status getpfpicture(const fs::path& file, std::uint64_t directoryOffset, int num
     fileutil::ensureDir(folder);
     // The package starts with its int32 0; the items follow.
     return getallfile(folder, file, nullptr, e.length - 4, 0, start + 4, keys);
+}
+
+Status readPackSkin(const fs::path& file, std::uint64_t directoryOffset, int number,
+                    const fs::path& bookTemp, const pack::Keys& keys, SkinPictures& out) {
+    out = SkinPictures{};
+    if (number < 1 || number > kPackSkins) return Status::error("not a pack skin");
+    const std::string n = std::to_string(number);
+    const fs::path folder = bookTemp / n;
+    // The unpacked pictures are only read once; they go whatever happens.
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::remove_all(p, ignored);
+        }
+    } cleanup{folder};
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (Status st = getpfpicture(file, directoryOffset, number, bookTemp, keys); !st) return st;
+    std::string metrics;
+    if (!fileutil::readFile(folder / (n + ".txt"), metrics))
+        return Status::error("skin " + n + " has no metrics file");
+    out.metricSlots =
+        appearance::parseMetricsLine(metrics.substr(0, metrics.find_first_of("\r\n")));
+    for (std::size_t i = 0; i < out.pictures.size(); ++i)
+        if (!fileutil::readFile(folder / pictureName(n, i), out.pictures[i]) ||
+            out.pictures[i].empty())
+            return Status::error("skin " + n + " lacks " + pictureName(n, i));
+    out.number = number;
+    return {};
+}
+
+Status readCustomSkin(const fs::path& pfFile, SkinPictures& out) {
+    out = SkinPictures{};
+    const IniFile pf = IniFile::load(pfFile);
+    if (!pf.exists()) return Status::error("no custom skin file " + pfFile.string());
+    const fs::path folder = pfFile.parent_path();
+    for (std::size_t i = 0; i < out.pictures.size(); ++i) {
+        const bool optional = i >= 6 && i <= 8; // pictures 7, 8 and 9
+        if (!fileutil::readFile(folder / pictureName("", i), out.pictures[i]) && !optional)
+            return Status::error("the custom skin lacks " + pictureName("", i));
+    }
+    out.metrics = appearance::customSkinMetrics(pf);
+    out.name = pf.value("pfname", "name", "");
+    out.custom = true;
+    out.number = kCustomSkin;
+    return {};
+}
+
+fs::path bookCustomSkinFile(const fs::path& bookTemp) {
+    return bookTemp / "pffile" / "poini.pf";
 }
 
 } // namespace qk::online

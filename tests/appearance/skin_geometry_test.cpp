@@ -71,6 +71,15 @@ TEST(SkinGeometry, FrameLayoutForAClientSize) {
     EXPECT_EQ(f.title.width, 796);
 }
 
+TEST(SkinGeometry, MaximisedFrameLeavesTheDesktopsPanelsOrThirtyPixels) {
+    const Rect screen{0, 0, 1366, 768};
+    // Nothing reserved: the client height is the height - 30.
+    EXPECT_EQ(maximisedFrame(screen, screen), (Rect{0, 0, 1366, 738}));
+    EXPECT_EQ(maximisedFrame(screen, Rect{}), (Rect{0, 0, 1366, 738}));
+    // A panel at the top or bottom: the free work area.
+    EXPECT_EQ(maximisedFrame(screen, Rect{0, 27, 1366, 741}), (Rect{0, 27, 1366, 741}));
+}
+
 TEST(SkinGeometry, TilesBannerAndGradient) {
     // Round(H/h + 0.5) with halves to even: 100/50 + 0.5 = 2.5 rounds to 2, so rows 0..2.
     EXPECT_EQ(tileGrid(100, 100, 50, 50).rows, 3);

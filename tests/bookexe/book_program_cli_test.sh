@@ -41,6 +41,10 @@ grep -q '^version=1.0$' <<<"$info" || fail "version: $info"
 grep -q '^updatekey=[0-9a-f]\{4\}:' <<<"$info" || fail "key: $info"
 key=$(sed -n 's/^updatekey=//p' <<<"$info")
 "$qkb" exe-info "$(dirname "$qkb")/qkbook" | grep -q '^book=no$' || fail "plain program has a book"
+# The built-in skins travel from the program into the book program.
+[ "$("$qkb" skin-pack --list "$(dirname "$qkb")/qkbook" | wc -l)" -eq 5 ] || fail "program skins"
+[ "$("$qkb" skin-pack --list "$app/book.exe" | cut -f1 | tr '\n' ' ')" = "1 2 3 4 5 " ] ||
+  fail "book program skins: $("$qkb" skin-pack --list "$app/book.exe" 2>&1)"
 
 # Version 1.1, generated from the book program itself (its old block is not carried over).
 printf '%s\n' "$password" | "$qkb" exe "$tmp/book" "$tmp/new.exe" --name "测试书" --version 1.1 \

@@ -136,6 +136,44 @@ TEST_F(ProgramFileTest, RegeneratingFromABookProgramLeavesTheOldBlockBehind) {
     EXPECT_EQ(qktest::readBytes(again).find(std::string(900, 'i')), std::string::npos);
 }
 
+TEST_F(ProgramFileTest, SkinPackTravelsFromThePlainProgramIntoEveryBookProgram) {
+    const fs::path plain = program();
+    const std::string image = qktest::readBytes(plain);
+    qktest::writeBytes(path("old.pack"), std::string(100, 'o'));
+    qktest::writeBytes(path("skins.pack"), std::string(700, 's'));
+    // Attached twice: the second pack takes the first one's place behind the same image.
+    ASSERT_TRUE(attachSkinPack(plain, path("old.pack")));
+    ASSERT_TRUE(attachSkinPack(plain, path("skins.pack")));
+    ProgramInfo info;
+    ASSERT_TRUE(readProgramInfo(plain, info));
+    EXPECT_FALSE(info.hasBook);
+    EXPECT_EQ(info.imageLength, image.size());
+    EXPECT_EQ(qktest::readBytes(plain).substr(0, image.size()), image);
+    FileSpan pack;
+    ASSERT_TRUE(findSkinPack(plain, pack));
+    EXPECT_EQ(qktest::readBytes(plain).substr(pack.offset, pack.length), std::string(700, 's'));
+
+    // A book program made from it, and one made from that book program, keep the pack.
+    BookBlock block;
+    block.fields = sampleFields();
+    block.icon = "ICON";
+    ASSERT_TRUE(findSkinPack(plain, block.skins));
+    const fs::path book = generate(plain, "book.exe", block);
+    ASSERT_TRUE(readProgramInfo(book, info));
+    EXPECT_TRUE(info.hasBook);
+    EXPECT_EQ(info.icon, "ICON");
+    EXPECT_EQ(info.imageLength, image.size());
+    ASSERT_TRUE(findSkinPack(book, block.skins));
+    const fs::path again = generate(book, "again.exe", block);
+    ASSERT_TRUE(findSkinPack(again, pack));
+    EXPECT_EQ(qktest::readBytes(again).substr(pack.offset, pack.length), std::string(700, 's'));
+    EXPECT_EQ(fs::file_size(again), fs::file_size(book));
+
+    // Skins go into the plain program only; a program without a pack says so.
+    EXPECT_FALSE(attachSkinPack(book, path("skins.pack")));
+    EXPECT_FALSE(findSkinPack(program(), pack));
+}
+
 TEST_F(ProgramFileTest, DamagedTrailersAreErrorsNotCrashes) {
     BookBlock block;
     block.fields = sampleFields();

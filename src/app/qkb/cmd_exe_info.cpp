@@ -21,6 +21,7 @@ int runExeInfo(const qkb::Args& args) {
     auto text = [](const std::string& gbk) { return qk::gbk::toUtf8(gbk); };
     std::printf("book=%s\n", info.hasBook ? "yes" : "no");
     std::printf("image=%llu\n", static_cast<unsigned long long>(info.imageLength));
+    std::printf("skins=%llu\n", static_cast<unsigned long long>(info.skinLength));
     if (!info.hasBook) return 0;
     std::printf("address=%s\n", text(info.fields.address).c_str());
     std::printf("bookid=%s\n", text(info.fields.userId).c_str());

@@ -51,12 +51,14 @@
 #include "ui/office/office_area.h"
 #include "ui/password/password_area.h"
 #include "ui/reader/reader_controller.h"
+#include "ui/reader/reader_session.h"
 #include "ui/reading/reading_aids_area.h"
 #include "ui/search/search_indexer.h"
 #include "ui/session/book_session.h"
 #include "ui/session/book_settings_applier.h"
 #include "ui/session/catalog_autosave.h"
 #include "ui/settings/settings_area.h"
+#include "ui/skin/skin_area.h"
 #include "ui/text/text_tools_area.h"
 #include "ui/upload/author_catalog_restore.h"
 #include "ui/upload/publish_controller.h"
@@ -226,6 +228,11 @@ void MainWindow::buildAreas() {
     connect(printArea_, &PrintArea::printButtonUsed, keyGuard, &KeyGuard::allowPrintOnce);
     new PdfToolBar(parts, [this] { printArea_->SpeedButton65Click(); });
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
+    auto* skins = new SkinArea(parts, {[this] {
+                                   ReaderSession* r = readerSession();
+                                   return r ? r->book().settingsTemp() : std::filesystem::path();
+                               }});
+    connect(readerArea_, &ReaderController::catalogShown, skins, &SkinArea::readerBookShown);
     exeArea_ = new ExeArea(
         parts, {[this] { return onlineSession(); }, [this] { publishArea_->upalldataClick(); }});
     programArea_ = new ProgramUpdateController(parts, {[this] { requestClose(); }});

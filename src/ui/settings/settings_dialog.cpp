@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "shell/folders.h"
 #include "shell/gbk.h"
 #include "shell/ini_file.h"
 #include "shell/settings_files.h"
@@ -25,6 +26,7 @@
 #include "ui/settings/template_tab.h"
 #include "ui/settings/transition_preview.h"
 #include "ui/settings/version_info_tab.h"
+#include "ui/skin/skin_preview.h"
 
 namespace qk::ui {
 namespace {
@@ -195,6 +197,24 @@ void showColor(QLineEdit* box, const QString& hex) {
     box->setStyleSheet(QStringLiteral("background:%1; color:%2")
                            .arg(hex, colorOf(hex).lightness() < 128 ? QStringLiteral("white")
                                                                     : QStringLiteral("black")));
+}
+
+// The skin choice with the skin in miniature beside it.
+QWidget* withSkinPreview(QComboBox* combo) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* preview = new SkinPreview;
+    preview->setWindowTitle(QStringLiteral("皮肤"));
+    h->addWidget(combo, 0, Qt::AlignTop);
+    h->addWidget(preview);
+    h->addStretch();
+    auto show = [combo, preview] {
+        preview->showSkin(combo->currentData().toInt(), currentProgramFile());
+    };
+    QObject::connect(combo, &QComboBox::currentIndexChanged, preview, show);
+    show();
+    return row;
 }
 
 } // namespace
@@ -379,6 +399,7 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
             combo->setCurrentIndex(at < 0 ? 0 : at);
         };
         f.typed = [combo] { return QString::number(combo->currentData().toInt()); };
+        if (QLatin1String(d.key) == QLatin1String("display:1040")) return withSkinPreview(combo);
         return combo;
     }
     case SettingKind::Int32:

@@ -71,7 +71,7 @@ int ToolButtonPictures::load(const std::vector<std::filesystem::path>& folders) 
     }
     for (const appearance::BorrowedPicture& b : appearance::borrowedToolButtonPictures())
         if (byHint.contains(QString::fromUtf8(b.fromHintUtf8)))
-            byHint.insert(QString::fromUtf8(b.hint),
+            byHint.insert(QString::fromUtf8(b.hintUtf8),
                           byHint.value(QString::fromUtf8(b.fromHintUtf8)));
 
     int shown = 0;

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QAudioOutput>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFrame>
@@ -316,6 +317,7 @@ TEST_F(ReadingAidsWindowTest, AnAnnotationIsAddedAndShownThroughItsLink) {
     QTextCursor at(edit->document());
     at.setPosition(9);
     const QPoint p = edit->cursorRect(at).center();
+    QCursor::setPos(edit->viewport()->mapToGlobal(p));
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent click(type, p, edit->viewport()->mapToGlobal(p), Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
@@ -328,6 +330,8 @@ TEST_F(ReadingAidsWindowTest, AnAnnotationIsAddedAndShownThroughItsLink) {
     EXPECT_EQ(uitest::named<QLabel>(tip, "Label47")->text(), QStringLiteral("a note"));
     EXPECT_EQ(main->session()->current(), 0);
     EXPECT_EQ(tip->height(), uitest::named<QLabel>(tip, "Label47")->height() + 11);
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR"))
+        EXPECT_TRUE(main->grab().save(QString::fromLocal8Bit(dir) + "/annotation.png"));
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     QApplication::sendEvent(edit, &key);
     EXPECT_FALSE(tip->isVisible());

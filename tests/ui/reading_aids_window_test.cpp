@@ -330,8 +330,9 @@ TEST_F(ReadingAidsWindowTest, AnAnnotationIsAddedAndShownThroughItsLink) {
     EXPECT_EQ(uitest::named<QLabel>(tip, "Label47")->text(), QStringLiteral("a note"));
     EXPECT_EQ(main->session()->current(), 0);
     EXPECT_EQ(tip->height(), uitest::named<QLabel>(tip, "Label47")->height() + 11);
-    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR"))
+    if (const char* dir = std::getenv("QKBOOK_SCREENSHOT_DIR")) {
         EXPECT_TRUE(main->grab().save(QString::fromLocal8Bit(dir) + "/annotation.png"));
+    }
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
     QApplication::sendEvent(edit, &key);
     EXPECT_FALSE(tip->isVisible());

@@ -53,6 +53,11 @@ std::string approveReadersAddress(std::string_view bookFolderAddress) {
     return url::join(bookFolderAddress, "userlogin/newusersh.asp") + "?oem=0";
 }
 
+std::string commentsAddress(std::string_view bookFolderAddress) {
+    if (bookFolderAddress.empty()) return {};
+    return url::join(bookFolderAddress, "bookcount/pl.asp");
+}
+
 bool parseRegistrationResult(std::string_view pageText, std::string& name, std::string& password) {
     static const std::string nameMark = gbk::fromUtf8("用户名：(");
     static const std::string passMark = gbk::fromUtf8(")密码：(");

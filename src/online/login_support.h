@@ -28,6 +28,9 @@ std::string userInfoAddress(LoginMode mode, std::string_view bookAddress, std::s
                             std::string_view userId);
 // "审核注册用户": the book folder address + "userlogin/newusersh.asp?oem=0".
 std::string approveReadersAddress(std::string_view bookFolderAddress);
+// The book's comments page ("评论", "pkebook" links): the book folder address +
+// "bookcount/pl.asp"; empty when the book has no server address.
+std::string commentsAddress(std::string_view bookFolderAddress);
 
 // The registration result page holds "用户名：(" name ")密码：(" password ")"; false when not.
 bool parseRegistrationResult(std::string_view pageText, std::string& name, std::string& password);

@@ -1,5 +1,7 @@
 #include "online/login_support.h"
 
+#include "online/help_book.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +28,20 @@ TEST(LoginSupport, Addresses) {
     EXPECT_EQ(userInfoAddress(LoginMode::reader, "http://h/b", svc, "r 1"),
               "http://h/b/userlogin/useinfo.asp?userbh=r%201&oem=0");
     EXPECT_EQ(approveReadersAddress("http://h/b/"), "http://h/b/userlogin/newusersh.asp?oem=0");
+    EXPECT_EQ(commentsAddress("http://h/b"), "http://h/b/bookcount/pl.asp");
+    EXPECT_EQ(commentsAddress(""), "");
+}
+
+TEST(LoginSupport, HelpBookTopics) {
+    qktest::TempDir home;
+    qktest::writeBytes(home.path() / "inifile.ini",
+                       "[service]\r\naddress=https://acc.example/svc/\r\n");
+    EXPECT_EQ(helpBookAddress(home.path()), "https://acc.example/help/");
+    EXPECT_EQ(helpTopicAddress(home.path(), gbk::fromUtf8("添加注释")),
+              "https://acc.example/help/#%E6%B7%BB%E5%8A%A0%E6%B3%A8%E9%87%8A");
+    qktest::writeBytes(home.path() / "inifile.ini",
+                       "[service]\r\nhelpbook=http://h/book.htm#old\r\n");
+    EXPECT_EQ(helpTopicAddress(home.path(), "top"), "http://h/book.htm#top");
 }
 
 TEST(LoginSupport, RegistrationResultAndErrorPages) {

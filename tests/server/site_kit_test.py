@@ -944,6 +944,29 @@ class VersionTest(unittest.TestCase):
         self.assertEqual(status, 200)
         self.assertIn(param(second, "totalcount").decode(), body)
 
+    def test_comments_read_by_all_written_by_readers(self):
+        add_reader("critic", "pass1234")
+        url = STACK.book_url + "bookcount/pl.asp"
+        status, body = Client().page(url)
+        self.assertEqual(status, 200)
+        self.assertNotIn("<textarea", body)
+        # Posting without a login gives the login form, nothing is stored.
+        _, body = Client().page(url, data={"body": "anonymous words"})
+        self.assertIn('type="password"', body)
+        self.assertNotIn("anonymous words", Client().page(url)[1])
+        c = Client()
+        _, body = c.page(url, data={"usrname": "critic", "psdw": "pass1234", "login": "1"})
+        csrf = re.search(r'name="csrf" value="([^"]+)"', body).group(1)
+        _, body = c.page(url, data={"body": "forged", "csrf": "0" * 64})
+        self.assertNotIn("forged</p>", body)
+        _, body = c.page(url, data={"body": "<b>fine</b> book", "csrf": csrf})
+        self.assertIn("评论已发表", body)
+        _, body = Client().page(url)
+        self.assertIn("&lt;b&gt;fine&lt;/b&gt; book", body)
+        self.assertIn("<b>critic</b>", body)
+        _, body = c.page(url, data={"body": "x" * 501, "csrf": csrf})
+        self.assertNotIn("评论已发表", body)
+
 
 class BrowserPagesTest(unittest.TestCase):
     def test_register_approve_login(self):

@@ -53,4 +53,11 @@ printf 'secret\n\n' | "$QKB" password book 0 --old-stdin || fail "remove passwor
 "$QKB" check-password book 2 </dev/null | grep -q "no password" || fail "protection not removed"
 # The attachments are still there after the catalog was saved again.
 [ "$("$QKB" attachments book 0 | wc -l)" = 2 ] || fail "attachments lost"
+# They move with their entry, and go with it when the recycle bin is emptied.
+"$QKB" edit book move 1 end >/dev/null || fail "move"
+[ "$("$QKB" attachments book 1 | wc -l)" = 1 ] || fail "attachments left behind by a move"
+[ "$(ls book/*.fj book/*/*.fj 2>/dev/null | wc -l)" = 2 ] || fail "attachment files"
+"$QKB" edit book delete 0 1 >/dev/null || fail "delete"
+"$QKB" edit book bin-empty >/dev/null || fail "bin-empty"
+[ "$(ls book/*.fj book/*/*.fj 2>/dev/null | wc -l)" = 0 ] || fail "attachment files outlive their entries"
 echo ok

@@ -98,6 +98,7 @@ public:
         keys.push_back(key);
         return true;
     }
+    std::string annotationStore() const override { return {}; }
     std::vector<std::string> keys;
 };
 

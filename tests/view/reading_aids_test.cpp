@@ -8,6 +8,7 @@
 #include "temp_env.h"
 #include "view/links/link_resolver.h"
 #include "view/reading/annotation_store.h"
+#include "view/reading/annotation_tip.h"
 #include "view/reading/entry_media.h"
 #include "view/reading/favourites.h"
 #include "view/reading/page_bookmarks.h"
@@ -71,6 +72,24 @@ TEST(PageBookmarks, ListsAfterDeletingAndReloading) {
     EXPECT_TRUE(cb.add("a", 0, "{A}"));
     EXPECT_FALSE(cb.add("a", 0, "{A}"));
     EXPECT_EQ(cb.list().size(), 1u);
+}
+
+TEST(CatalogBookmarks, KeptInTheirListFileInCatalogOrder) {
+    qktest::TempDir dir;
+    const fs::path file = catalogBookmarksFile(dir.path() / "qksq", "{B}");
+    CatalogBookmarks cb;
+    cb.add("c", 7, "{C}");
+    cb.add("a", 2, "{A}");
+    ASSERT_TRUE(saveCatalogBookmarks(file, cb));
+    EXPECT_EQ(qktest::readBytes(file), std::string("\x02\0\0\0\x02\0\0\0\x07\0\0\0", 12));
+    EXPECT_EQ(loadCatalogBookmarks(file), (std::vector<std::size_t>{2, 7}));
+    // Damaged: a count the file does not hold.
+    qktest::writeBytes(file, std::string("\x09\0\0\0\x02\0\0\0", 8));
+    EXPECT_TRUE(loadCatalogBookmarks(file).empty());
+    // An empty list deletes the file.
+    ASSERT_TRUE(saveCatalogBookmarks(file, CatalogBookmarks{}));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(loadCatalogBookmarks(file).empty());
 }
 
 TEST(AnnotationStore, AddReplaceAndLookUp) {
@@ -138,4 +157,33 @@ TEST(EntryMedia, TypesAndThePrecedingEntryRule) {
     EXPECT_TRUE(mediaLoops(false));
     EXPECT_FALSE(mediaLoops(true));
     EXPECT_EQ(MediaSwitch{true}.caption(), mediatext::kOff);
+}
+
+TEST(AnnotationTip, PlacedAboveOrBelowAndAlongTheEdges) {
+    // Window at (100, 50), 800 wide, on a 1000-pixel-high screen; text 187 x 19 -> panel 200 x 30.
+    struct Case {
+        int x, y;
+        int wantX, wantY;
+    } cases[] = {
+        {500, 200, 500 - 100 - 100 - 5, 200 - 50 - 35},      // upper half: below the pointer
+        {500, 800, 500 - 100 - 100 - 5, 800 - 50 - 30 - 55}, // lower half: above it
+        {60, 200, 10, 115},                                  // near the screen's left edge
+        {850, 200, 800 - 200 - 20, 115},                     // near the window's right edge
+    };
+    for (const Case& c : cases) {
+        TipGeometry g;
+        g.pointerX = c.x;
+        g.pointerY = c.y;
+        g.windowLeft = 100;
+        g.windowTop = 50;
+        g.windowWidth = 800;
+        g.screenHeight = 1000;
+        g.labelWidth = 187;
+        g.labelHeight = 19;
+        const TipPlace p = annotationTipPlace(g);
+        EXPECT_EQ(p.width, 200);
+        EXPECT_EQ(p.height, 30);
+        EXPECT_EQ(p.x, c.wantX) << c.x << "," << c.y;
+        EXPECT_EQ(p.y, c.wantY) << c.x << "," << c.y;
+    }
 }

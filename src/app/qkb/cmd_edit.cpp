@@ -16,7 +16,7 @@
 #include "catalog/editing/sorting.h"
 #include "catalog/properties/property_panel.h"
 #include "shell/gbk.h"
-#include "store/data_file.h"
+#include "store/entry_files.h"
 
 // qkb edit BOOK OP ...: the catalog editing commands on a saved book. Entries are named by
 // their index in tree order (as `qkb ls` prints them); recycle-bin entries by their index in
@@ -54,17 +54,12 @@ cat::CatalogNode* entryAt(const cat::CatalogTree& tree, const std::string& text,
     return n;
 }
 
-// Deletes the local entry data files (and their search text files) a purge gave up.
+// Deletes the local files (data, search text, attachments) of the entries a purge gave up.
 void deleteDataFiles(const Session& s, const std::vector<cat::EntryRecord>& records) {
     std::size_t n = 0;
     for (const auto& r : records) {
-        auto path = qk::store::dataFilePath(s.args.folder, r);
+        auto path = qk::store::deleteEntryFiles(s.args.folder, r);
         if (!path) continue;
-        std::error_code ec;
-        qkb::fs::remove(*path, ec);
-        qkb::fs::path search = *path;
-        search += "~s";
-        qkb::fs::remove(search, ec);
         std::printf("%s %zu\t%s\n", cat::msg::kBinDeleting, ++n, path->filename().c_str());
     }
 }

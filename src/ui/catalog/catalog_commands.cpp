@@ -22,8 +22,7 @@
 #include "catalog/editing/recycle_bin.h"
 #include "catalog/editing/rename_entry.h"
 #include "catalog/editing/sorting.h"
-#include "shell/file_util.h"
-#include "store/data_file.h"
+#include "store/entry_files.h"
 #include "ui/app/gbk_text.h"
 #include "ui/catalog/catalog_model.h"
 #include "ui/catalog/catalog_panels.h"
@@ -514,12 +513,7 @@ void CatalogCommands::deleteDataFiles(const std::vector<catalog::EntryRecord>& r
                                            QLatin1Char(' ') + QString::number(++number));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        const auto path = store::dataFilePath(working_, rec);
-        if (!path) continue;
-        fileutil::removeQuietly(*path);
-        auto search = *path;
-        search += "~s";
-        fileutil::removeQuietly(search);
+        store::deleteEntryFiles(working_, rec);
     }
 }
 

@@ -597,6 +597,9 @@ bool ContentArea::followLinkAction(const view::LinkAction& act) {
     case Kind::NoReadRight:
         if (!act.text.empty()) asker_->inform(fromGbk(act.text));
         return true;
+    case Kind::OpenComments:
+        emit commentsRequested();
+        return true;
     case Kind::None:
         return true;
     default:

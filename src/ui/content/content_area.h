@@ -115,8 +115,8 @@ public:
     bool historyBack();
     bool historyForward();
     // Carries out what `gosuplink` decided for a page or text link: showing an entry (a visit
-    // for back and forward), back, forward, the no-right message. False for the actions that
-    // are the caller's (annotations, comments, the caret).
+    // for back and forward), back, forward, the no-right message, the comments page (as a
+    // signal). False for the actions that are the caller's (annotations, the caret).
     bool followLinkAction(const view::LinkAction& action);
     const view::LinkHistory& history() const { return history_; }
     // What `gosuplink` needs of the shown entry and the reader, for links in every view.
@@ -173,6 +173,8 @@ signals:
     void closeRequested();
     // Addresses the page view caught that are not entry links (files, annotations, books).
     void linkRequested(const std::string& gbkHref);
+    // A "pkebook" link: the book's comments page.
+    void commentsRequested();
     // A load report of a browser state that belongs to other work (13, 15, 50-53).
     void browserStateLoaded(int browserState, const QString& address);
 

@@ -26,7 +26,11 @@ LinkFollower::LinkFollower(WindowParts parts, TextLinkController* textLinks)
     setObjectName(QStringLiteral("LinkFollower"));
     ContentArea* content = parts_.content;
     // Navigation words ("前一页", "返回父目录", ...) resolve against the shown entry.
-    textLinks->setStateProvider([content] { return content->linkState(); });
+    textLinks->setStateProvider([this, content] {
+        view::LinkState state = content->linkState();
+        if (annotations_) state.annotations = annotations_->annotationStore();
+        return state;
+    });
     connect(textLinks, &TextLinkController::textLinkFollowed, this, &LinkFollower::followTextLink);
     connect(content, &ContentArea::linkRequested, this, &LinkFollower::followAddress);
 }

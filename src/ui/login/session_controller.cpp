@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "catalog/book_folder.h"
+#include "online/help_book.h"
 #include "online/login_support.h"
 #include "online/rights.h"
 #include "shell/gbk.h"
@@ -91,19 +92,6 @@ private:
     bool swallow_;
     std::function<void()> handler_;
 };
-
-// The help book: "inifile.ini" [service] "helpbook"; by default the "help/" folder beside the
-// account service on the same host.
-std::string helpBookAddress(const std::filesystem::path& home) {
-    std::string address =
-        gbk::trim(IniFile::load(home / "inifile.ini").value("service", "helpbook", ""));
-    if (!address.empty()) return address;
-    std::string service = online::serviceAddress(home); // ends with "/"
-    service.pop_back();
-    const std::size_t slash = service.rfind('/');
-    if (slash == std::string::npos || slash < service.find("//") + 2) return service + "/help/";
-    return service.substr(0, slash + 1) + "help/";
-}
 
 // Runs the event loop (no user input) while `busy` holds, at most `ms`.
 void waitWhile(const std::function<bool()>& busy, int ms) {
@@ -358,7 +346,7 @@ void SessionController::logoutAtEnd() {
 void SessionController::openHelpBook() {
     // The help book is read in the browser: a second copy of the program would hand its command
     // line back to this one, which has nobody logged in yet.
-    const std::string address = helpBookAddress(parts_.folders->home);
+    const std::string address = online::helpBookAddress(parts_.folders->home);
     if (address.empty()) return;
     const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(address));
     if (openUrl_)

@@ -52,6 +52,7 @@
 #include "ui/password/password_area.h"
 #include "ui/reader/reader_controller.h"
 #include "ui/reader/reader_session.h"
+#include "ui/reading/comments_area.h"
 #include "ui/reading/reading_aids_area.h"
 #include "ui/search/search_indexer.h"
 #include "ui/session/book_session.h"
@@ -192,11 +193,12 @@ void MainWindow::buildAreas() {
     connect(publishArea_, &PublishController::finished, this, &MainWindow::publishFinished);
     new ServerUploadCommands(parts, publishArea_);
 
-    SearchArea::Hooks search;
-    search.serverBase = [this] {
+    auto serverBase = [this] {
         const OnlineSession* s = onlineSession();
         return s ? s->state.paths.bookFolderAddress() : std::string();
     };
+    SearchArea::Hooks search;
+    search.serverBase = serverBase;
     search.saveCatalog = save;
     searchArea_ = new SearchArea(parts, std::move(search));
     connect(searchArea_->indexer(), &SearchIndexer::uploadRequested, publishArea_,
@@ -242,6 +244,7 @@ void MainWindow::buildAreas() {
     new ReadingAidsArea(parts);
     new WindowLookArea(parts);
     new AdvertArea(parts);
+    new CommentsArea(parts, serverBase);
 }
 
 StartupResult MainWindow::formCreate(const StartOptions& options) {

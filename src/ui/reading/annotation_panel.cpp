@@ -5,13 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "ui/app/gbk_text.h"
@@ -47,12 +45,15 @@ AnnotationPanel::AnnotationPanel(QWidget* parent, QTextEdit* textView)
     auto* close = new QPushButton(tr8(view::notetext::kClose), this);
     close->setObjectName(QStringLiteral("ColorButton14"));
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
+    auto* help = new QPushButton(tr8(view::notetext::kHelp), this);
+    help->setObjectName(QStringLiteral("ColorButton16"));
+    connect(help, &QPushButton::clicked, this, &AnnotationPanel::helpRequested);
     row->addWidget(add);
     row->addWidget(close);
+    row->addWidget(help);
     layout->addLayout(row);
     resize(360, 260);
     hide();
-    if (textView_) textView_->viewport()->installEventFilter(this);
 }
 
 void AnnotationPanel::Z2Click() {
@@ -110,20 +111,6 @@ std::optional<std::string> AnnotationPanel::annotationAt(int position) const {
             return store_.lookup(toGbk(frag.text().trimmed()));
     }
     return std::nullopt;
-}
-
-bool AnnotationPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (textView_ && watched == textView_->viewport() &&
-        event->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        const int pos = textView_->cursorForPosition(me->position().toPoint()).position();
-        if (auto text = annotationAt(pos)) {
-            const QString shown = fromGbk(*text);
-            QToolTip::showText(me->globalPosition().toPoint(), shown, textView_);
-            emit annotationShown(shown);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace qk::ui

@@ -11,8 +11,9 @@ class QTextEdit;
 
 namespace qk::ui {
 
-// The annotation editor (`Panel8`): name `Edit4`, text `Memo1`, "添加" and "关闭". Annotated
-// words of the text view carry the annotation colour; a click on one shows its text.
+// The annotation editor (`Panel8`): name `Edit4`, text `Memo1`, "添加", "关闭" and "帮助".
+// Annotated words of the text view carry the annotation colour; the link follower shows their
+// text when one is clicked.
 class AnnotationPanel : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +32,9 @@ public:
 
 signals:
     void annotationAdded();
-    void annotationShown(const QString& text);
     void message(const QString& text);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // "帮助" (`ColorButton16`): the help book at the topic "添加注释".
+    void helpRequested();
 
 private:
     QTextEdit* textView_;

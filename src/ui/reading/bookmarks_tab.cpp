@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <unordered_map>
 
 #include "catalog/catalog_file.h"
 #include "catalog/content_kinds.h"
@@ -75,6 +76,14 @@ BookmarksTab::BookmarksTab(WindowParts parts) : QObject(parts.window), parts_(st
     if (QMenu* context = parts_.catalog->commands()->contextMenu()) context->addAction(fav);
 
     connect(parts_.session, &BookSession::bookOpened, this, &BookmarksTab::bookOpened);
+    // New entries shift the indexes: the in-page lists are cleared, the catalog bookmarks
+    // follow their entries by id.
+    CatalogCommands* commands = parts_.catalog->commands();
+    connect(commands, &CatalogCommands::entryAdded, this, [this] {
+        if (pageMarks_ && pageMarks_->size() > 0) pageMarks_->clear();
+        fillPageMarks();
+    });
+    connect(commands, &CatalogCommands::catalogEdited, this, &BookmarksTab::followCatalog);
     connect(parts_.session, &BookSession::bookClosing, this, [this] {
         favourites_->clear();
         catalogList_->clear();
@@ -118,6 +127,45 @@ void BookmarksTab::bookOpened() {
                                                            parts_.state->bookId);
     if (pageMarks_) pageMarks_->load();
     fillPageMarks();
+    // The catalog bookmarks of the last session, by their entry indexes.
+    const fs::path marks = catalogMarksPath();
+    if (book && !marks.empty()) {
+        for (std::size_t i : view::loadCatalogBookmarks(marks)) {
+            const catalog::CatalogNode* n = book->tree.nodeAt(i);
+            if (n && catalogMarks_.add(n->name(), i, n->record().entryId()))
+                catalogList_->addItem(fromGbk(n->name()));
+        }
+    }
+}
+
+void BookmarksTab::followCatalog() {
+    catalog::CatalogBook* book = parts_.session->book();
+    if (!book || catalogMarks_.list().empty()) return;
+    std::unordered_map<std::string, std::size_t> indexOf;
+    for (std::size_t i = book->tree.size(); i-- > 0;)
+        indexOf[book->tree.nodeAt(i)->record().entryId()] = i;
+    view::CatalogBookmarks moved;
+    for (const view::CatalogBookmark& b : catalogMarks_.list()) {
+        auto it = indexOf.find(b.entryId);
+        if (it != indexOf.end())
+            moved.add(book->tree.nodeAt(it->second)->name(), it->second, b.entryId);
+    }
+    bool same = moved.list().size() == catalogMarks_.list().size();
+    for (std::size_t i = 0; same && i < moved.list().size(); ++i)
+        same = moved.list()[i].index == catalogMarks_.list()[i].index &&
+               moved.list()[i].name == catalogMarks_.list()[i].name;
+    if (same) return;
+    catalogMarks_ = std::move(moved);
+    catalogList_->clear();
+    for (const view::CatalogBookmark& b : catalogMarks_.list())
+        catalogList_->addItem(fromGbk(b.name));
+    const fs::path file = catalogMarksPath();
+    if (!file.empty()) view::saveCatalogBookmarks(file, catalogMarks_);
+}
+
+fs::path BookmarksTab::catalogMarksPath() const {
+    if (!parts_.folders || parts_.state->bookId.empty()) return {};
+    return view::catalogBookmarksFile(parts_.folders->home / "qksq", parts_.state->bookId);
 }
 
 void BookmarksTab::fillFavourites() {
@@ -161,9 +209,14 @@ void BookmarksTab::openFavourite(int row) {
 void BookmarksTab::A2Click() {
     catalog::CatalogNode* node = parts_.session->currentNode();
     if (!node) return;
-    if (catalogMarks_.add(node->name(), static_cast<std::size_t>(parts_.session->current()),
-                          node->record().entryId()))
-        catalogList_->addItem(fromGbk(node->name()));
+    if (!catalogMarks_.add(node->name(), static_cast<std::size_t>(parts_.session->current()),
+                           node->record().entryId()))
+        return;
+    catalogList_->addItem(fromGbk(node->name()));
+    const fs::path file = catalogMarksPath();
+    if (!file.empty())
+        if (Status s = view::saveCatalogBookmarks(file, catalogMarks_); !s)
+            emit message(QString::fromStdString(s.message()));
 }
 
 void BookmarksTab::addPageBookmark() {

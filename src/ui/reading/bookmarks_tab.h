@@ -39,7 +39,10 @@ signals:
 
 private:
     std::filesystem::path favouritesPath() const;
+    std::filesystem::path catalogMarksPath() const;
     void fillFavourites();
+    // The catalog bookmarks after an edit of the catalog: found again by entry id.
+    void followCatalog();
     void fillPageMarks();
     void findInPage(const std::string& position);
 

@@ -2,22 +2,27 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QToolTip>
+#include <QUrl>
 
+#include "online/help_book.h"
+#include "shell/gbk.h"
 #include "shell/safe_path.h"
 #include "shell/start_settings.h"
 #include "ui/app/gbk_text.h"
 #include "ui/content/content_area.h"
 #include "ui/content/text_view.h"
+#include "ui/links/link_follower.h"
 #include "ui/reading/annotation_panel.h"
+#include "ui/reading/annotation_tip.h"
 #include "ui/reading/bookmarks_tab.h"
 #include "ui/reading/media_panel.h"
 #include "ui/reading/notes_panel.h"
+#include "ui/reading/tab_read_only.h"
 #include "ui/session/book_session.h"
-#include "view/links/page_navigation.h"
 #include "view/reading/annotation_store.h"
 
 namespace qk::ui {
@@ -45,13 +50,13 @@ ReadingAidsArea::ReadingAidsArea(WindowParts parts)
     menu->addAction(notesAction);
     menu->addAction(annotate);
 
-    // "zs-" links of pages show the annotation of their key.
-    connect(parts_.content, &ContentArea::linkRequested, this, [this](const std::string& href) {
-        const view::NavigationDecision d = view::classifyNavigation(href, {});
-        if (d.action != view::NavigationDecision::Action::Annotation) return;
-        if (auto text = annotations_->store().lookup(d.key))
-            QToolTip::showText(QCursor::pos(), fromGbk(*text), parts_.content);
-    });
+    // One route for annotation links: the link follower's ("zs-" pages, coloured words).
+    if (auto* follower = parts_.window->findChild<LinkFollower*>(QStringLiteral("LinkFollower")))
+        follower->setAnnotations(this);
+    tip_ = new AnnotationTip(parts_.window);
+    // Showing the favourites page makes the editors read-only.
+    new TabReadOnly(parts_);
+    connect(annotations_, &AnnotationPanel::helpRequested, this, &ReadingAidsArea::openHelp);
     // Annotations last for the open book only.
     connect(parts_.session, &BookSession::bookOpened, this,
             [this] { annotations_->store().clear(); });
@@ -59,6 +64,26 @@ ReadingAidsArea::ReadingAidsArea(WindowParts parts)
 
 void ReadingAidsArea::say(const QString& text) {
     QMessageBox::information(parts_.window, parts_.window->windowTitle(), text);
+}
+
+bool ReadingAidsArea::showAnnotation(const std::string& key) {
+    const std::optional<std::string> text = annotations_->store().lookup(key);
+    if (!text) return false;
+    tip_->showNear(fromGbk(*text), QCursor::pos());
+    return true;
+}
+
+std::string ReadingAidsArea::annotationStore() const {
+    return annotations_->store().text();
+}
+
+void ReadingAidsArea::openHelp() {
+    // The help book is read in the browser (the original ran a second copy of itself).
+    if (!parts_.folders) return;
+    const std::string address =
+        online::helpTopicAddress(parts_.folders->home, gbk::fromUtf8(view::notetext::kAdd));
+    if (!address.empty())
+        QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(address)));
 }
 
 void ReadingAidsArea::SpeedButton21Click() {

@@ -1,6 +1,7 @@
 #include "view/reading/page_bookmarks.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "shell/file_util.h"
 #include "shell/gbk.h"
@@ -13,6 +14,56 @@ bool CatalogBookmarks::add(std::string name, std::size_t index, std::string entr
         if (b.entryId == entryId) return false;
     list_.push_back({std::move(name), index, std::move(entryId)});
     return true;
+}
+
+std::filesystem::path catalogBookmarksFile(const std::filesystem::path& folder,
+                                           const std::string& bookId) {
+    return folder / (bookId + ".ksq");
+}
+
+Status saveCatalogBookmarks(const std::filesystem::path& file, const CatalogBookmarks& marks) {
+    std::vector<std::size_t> indexes;
+    for (const CatalogBookmark& b : marks.list())
+        indexes.push_back(b.index);
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (indexes.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        return {};
+    }
+    std::string data;
+    auto put = [&data](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    put(static_cast<std::uint32_t>(indexes.size()));
+    for (std::size_t i : indexes)
+        put(static_cast<std::uint32_t>(i));
+    return fileutil::writeFileAtomic(file, data);
+}
+
+std::vector<std::size_t> loadCatalogBookmarks(const std::filesystem::path& file) {
+    std::string data;
+    if (!fileutil::readFile(file, data) || data.size() < 4) return {};
+    auto get = [&data](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i])) << (8 * i);
+        return v;
+    };
+    const std::uint32_t count = get(0);
+    // A count the file cannot hold, or a negative index, marks a damaged file.
+    if (count != (data.size() - 4) / 4 || (data.size() - 4) % 4 != 0) return {};
+    std::vector<std::size_t> out;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t v = get(4 + 4 * static_cast<std::size_t>(i));
+        if (v > 0x7FFFFFFFu) return {};
+        out.push_back(v);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 PageBookmarks::PageBookmarks(const std::filesystem::path& folder, const std::string& bookId)

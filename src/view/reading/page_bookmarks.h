@@ -41,6 +41,14 @@ private:
     std::vector<CatalogBookmark> list_;
 };
 
+// The catalog bookmarks kept across sessions: "qksq/" + book id + ".ksq", an int32 count and
+// that many int32 entry indexes in catalog order; deleted when the list is empty.
+std::filesystem::path catalogBookmarksFile(const std::filesystem::path& folder,
+                                           const std::string& bookId);
+Status saveCatalogBookmarks(const std::filesystem::path& file, const CatalogBookmarks& marks);
+// The stored indexes (ascending, without repeats); a missing or damaged file gives none.
+std::vector<std::size_t> loadCatalogBookmarks(const std::filesystem::path& file);
+
 class PageBookmarks {
 public:
     // "qksq/" + book id + "pos.txt" / "idx.txt" in the home folder.

@@ -15,6 +15,8 @@ bool OfficeJob::run(QWidget* parent, const QString& label, const Work& work) {
     panel.setMinimumDuration(400);
     panel.setAutoClose(false);
     panel.setAutoReset(false);
+    // Starts the panel's show timer; without a value it would never appear.
+    panel.setValue(0);
     QObject::connect(&panel, &QProgressDialog::canceled, &loop, [&cancel] { cancel = true; });
     std::thread worker([&] {
         try {

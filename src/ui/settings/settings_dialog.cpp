@@ -399,7 +399,11 @@ QWidget* SettingsDialog::makeEditor(Field& f) {
             combo->setCurrentIndex(at < 0 ? 0 : at);
         };
         f.typed = [combo] { return QString::number(combo->currentData().toInt()); };
-        if (QLatin1String(d.key) == QLatin1String("display:1040")) return withSkinPreview(combo);
+        if (QLatin1String(d.key) == QLatin1String("display:1040")) {
+            // The row with the preview takes the name too; finding the combo by it still works.
+            combo->setObjectName(objectNameOf(d));
+            return withSkinPreview(combo);
+        }
         return combo;
     }
     case SettingKind::Int32:

@@ -72,6 +72,7 @@ void ExeArea::N1Click() {
     const StartSettings start = readfilestart1(startSettingsFile(session->folder()));
     if (start.bookName.empty()) {
         parts_.notices->mymessage(exetexts::noBookName());
+        if (hooks_.openBookSettings) hooks_.openBookSettings();
         return;
     }
     if (!session->book() || session->book()->tree.empty()) {
@@ -134,6 +135,10 @@ bool ExeArea::generateTo(const fs::path& output) {
         emit generated(false);
         return false;
     }
+    // The reader's window opens where the author's stands.
+    const QMainWindow* w = parts_.window;
+    const QRect g = w->isMaximized() ? w->normalGeometry() : w->geometry();
+    in.placement = WindowPlacement{g.left(), g.top(), g.width(), g.height(), w->isMaximized()};
     in.output = deb ? parts_.folders->tempData / "exetmp-deb" / "book.exe" : output;
     if (deb) fileutil::ensureDir(in.output.parent_path());
     auto ftp = std::shared_ptr<online::FtpConnection>(online::makeCurlFtpConnection());
@@ -173,6 +178,7 @@ bool ExeArea::generateTo(const fs::path& output) {
                 return;
             case bookexe::ExeFailure::noBookName:
                 parts_.notices->mymessage(exetexts::noBookName());
+                if (hooks_.openBookSettings) hooks_.openBookSettings();
                 break;
             case bookexe::ExeFailure::notPublished:
                 parts_.notices->mymessage(exetexts::notPublished());

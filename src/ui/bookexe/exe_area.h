@@ -24,6 +24,8 @@ public:
     struct Hooks {
         std::function<const OnlineSession*()> onlineSession;
         std::function<void()> publish; // "保存并上传数据"
+        // The book settings dialog, on the page with the book name.
+        std::function<void()> openBookSettings;
     };
     ExeArea(WindowParts parts, Hooks hooks);
 

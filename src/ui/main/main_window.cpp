@@ -219,8 +219,9 @@ void MainWindow::buildAreas() {
     printArea_ =
         new PrintArea(parts, textArea_->contextMenu(), [this] { importArea_->showPanel(); });
     connect(readerArea_, &ReaderController::catalogShown, this, &MainWindow::readerCatalogShown);
-    exeArea_ = new ExeArea(
-        parts, {[this] { return onlineSession(); }, [this] { publishArea_->upalldataClick(); }});
+    exeArea_ = new ExeArea(parts, {[this] { return onlineSession(); },
+                                   [this] { publishArea_->upalldataClick(); },
+                                   [settingsArea] { settingsArea->openBookName(); }});
     programArea_ = new ProgramUpdateController(parts, {[this] { requestClose(); }});
     // Areas the window never calls: they live as the window's children.
     new AttachmentArea(parts);

@@ -31,6 +31,8 @@ public:
     // `Button3Click`: stores, saves, reports, closes. False when refused or failed (the dialog
     // stays open).
     bool applySettings();
+    // Shows the tab of the setting with this table key and puts the focus on its control.
+    void showSetting(const char* key);
 
 signals:
     // The records and files were written; appliers re-read the book's settings.

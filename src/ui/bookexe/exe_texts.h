@@ -115,6 +115,24 @@ inline QString updaterFailed() {
 inline QString unsignedUpdate() {
     return QStringLiteral("下载的新版本没有作者的有效签名，已删除，仍使用当前版本。");
 }
+// The author's update key.
+inline QString keyMade(const QString& fingerprint) {
+    return QStringLiteral("已生成作者的升级签名密钥 %1，").arg(fingerprint);
+}
+inline QString keyMoved(const QString& fingerprint) {
+    return QStringLiteral("作者的升级签名密钥 %1 已移入系统密钥环。").arg(fingerprint);
+}
+inline QString keyInKeyring() {
+    return QStringLiteral("保存在系统密钥环中。");
+}
+inline QString keyInFile() {
+    return QStringLiteral("保存在设置文件夹的私有文件中。");
+}
+inline QString keyBackup() {
+    return QStringLiteral(
+        "\n丢失此密钥后将无法再升级读者的电子书程序，请用 qkb update-key --export "
+        "备份。");
+}
 inline QString versionPanel(const QString& version) {
     return QStringLiteral("版本：") + version;
 }

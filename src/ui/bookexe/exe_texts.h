@@ -103,11 +103,12 @@ inline QString hintUpdate() {
 inline QString forceUpdate() {
     return QStringLiteral("检测到有新版本，请下载升级后才能使用，谢谢");
 }
-inline QString networkDown() {
-    return QStringLiteral("检测新版本失败2，可能是网络不通，请关闭软件，稍候再登录");
+// `n`: 2 for a reader's copy, 1 in author mode.
+inline QString networkDown(int n) {
+    return QStringLiteral("检测新版本失败%1，可能是网络不通，请关闭软件，稍候再登录").arg(n);
 }
-inline QString proxyHint() {
-    return QStringLiteral("网络不通2，如果是使用代理上网，请进行设置");
+inline QString proxyHint(int n) {
+    return QStringLiteral("网络不通%1，如果是使用代理上网，请进行设置").arg(n);
 }
 inline QString updaterFailed() {
     return QStringLiteral("升级程序失败，重新启动软件!");

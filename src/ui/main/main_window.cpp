@@ -47,6 +47,7 @@
 #include "ui/office/office_area.h"
 #include "ui/password/password_area.h"
 #include "ui/reader/reader_controller.h"
+#include "ui/reader/reader_session.h"
 #include "ui/reading/reading_aids_area.h"
 #include "ui/search/search_indexer.h"
 #include "ui/session/book_session.h"
@@ -222,7 +223,13 @@ void MainWindow::buildAreas() {
     exeArea_ = new ExeArea(parts, {[this] { return onlineSession(); },
                                    [this] { publishArea_->upalldataClick(); },
                                    [settingsArea] { settingsArea->openBookName(); }});
-    programArea_ = new ProgramUpdateController(parts, {[this] { requestClose(); }});
+    ProgramUpdateController::Hooks program;
+    program.requestClose = [this] { requestClose(); };
+    program.offlineReading = [this] {
+        const ReaderSession* r = readerArea_->readerSession();
+        return r && r->book().options().offlineAllowed;
+    };
+    programArea_ = new ProgramUpdateController(parts, std::move(program));
     // Areas the window never calls: they live as the window's children.
     new AttachmentArea(parts);
     new PasswordArea(parts);
@@ -272,7 +279,7 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
         }
         if (readerArea_->openLinkedBook()) return StartupResult::CloseForm;
         programArea_->showIdentity();
-        programArea_->checkForUpdate();
+        if (programArea_->checkForUpdate()) return StartupResult::CloseForm;
     }
 
     StartupSteps steps(
@@ -302,7 +309,10 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
     // 13.-16.
     // 211-213: the book's start splash, the title picture and the tool button pictures come
     // with the book settings and the skins.
-    steps.run(214, [this] { sessionArea_->showLoginWindow(); });
+    steps.run(214, [this] {
+        sessionArea_->showLoginWindow();
+        programArea_->checkAuthorVersion(sessionArea_->loginWindow());
+    });
     if (steps.failed()) return StartupResult::Failed;
 
     // 17.

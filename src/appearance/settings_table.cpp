@@ -206,7 +206,7 @@ const std::array kTable{
     book("start:380", "不显示图片操作图标", K::Flag, 380),
     book("start:417", "42.E书创建桌面快捷方式", K::Flag, 417),
     clamped(book("start:428", "43.首页图标链接到第…个目录", K::Int32, 428), Clamp::HomeEntry),
-    text(book("start:443", "20.书  名", K::Text, 443), 128, kDefaultBookNameUtf8),
+    text(book(kBookNameSetting, "20.书  名", K::Text, 443), 128, kDefaultBookNameUtf8),
     text(book("start:572", "21.文件版本", K::Text, 572), 10, kDefaultBookVersion),
     book("start:627", "26.不显示登录框直接登录", K::ElevenFlag, 627),
     book("start:630", "27.在更多选项里不显示阅读计数", K::Flag, 630),

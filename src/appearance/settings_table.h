@@ -85,5 +85,7 @@ const char* transitionCaption(int captionIndex);
 // The book name the dialog starts with; refused as a name.
 inline constexpr const char* kDefaultBookNameUtf8 = "在线电子书";
 inline constexpr const char* kDefaultBookVersion = "1.0.0.0";
+// The table key of the book name ("20.书  名").
+inline constexpr const char* kBookNameSetting = "start:443";
 
 } // namespace qk::appearance

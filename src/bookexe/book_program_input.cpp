@@ -16,7 +16,8 @@ constexpr std::uint64_t kMaxIconFile = 4u << 20;
 }
 
 Status prepareBookProgram(const FolderSet& folders, const fs::path& bookFolder,
-                          const std::string& userId, BookProgramInput& in) {
+                          const std::string& userId, SecretStore* keyring, BookProgramInput& in,
+                          UpdateKeyReport* keyReport) {
     in.programFile = folders.programFile;
     in.bookFolder = bookFolder;
     in.tempData = folders.tempData;
@@ -25,7 +26,9 @@ Status prepareBookProgram(const FolderSet& folders, const fs::path& bookFolder,
     in.version = start.bookVersion;
     in.versionStrings = readSoftInfo(folders.home / kSoftInfoFile);
     KeyPair keys;
-    if (Status s = loadOrMakeUpdateKey(updateKeyFile(folders, userId), keys); !s) return s;
+    if (Status s = loadOrMakeUpdateKey(updateKeyPlace(folders, userId, keyring), keys, keyReport);
+        !s)
+        return s;
     in.publicKey = keys.publicKey;
     return {};
 }

@@ -6,6 +6,7 @@
 #include "bookexe/desktop_entry.h"
 #include "bookexe/icon_file.h"
 #include "online/upload/folder_package.h"
+#include "shell/delphi_time.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
 #include "shell/ini_file.h"
@@ -56,6 +57,20 @@ std::string timeStamp() {
     char buf[16];
     std::strftime(buf, sizeof buf, "%M%S", &tm);
     return buf + std::to_string(static_cast<int>(std::clock() % 100));
+}
+
+// `savefilestart1` before packing: the program carries the start settings in force.
+Status saveStartSettings(const fs::path& bookFolder,
+                         const std::optional<WindowPlacement>& placement) {
+    StartSettings start =
+        readfilestart1(startSettingsFile(bookFolder), newBookStartSettings(dtime::now()));
+    WindowPlacement kept;
+    kept.left = start.windowLeft;
+    kept.top = start.windowTop;
+    kept.width = start.windowWidth;
+    kept.height = start.windowHeight;
+    kept.maximised = start.maximised();
+    return savefilestart1(start, placement.value_or(kept), bookFolder);
 }
 
 } // namespace
@@ -158,6 +173,7 @@ BookProgramResult saveexe(online::FtpConnection& ftp, const online::ServerState&
 
     step = 46;
     say("\xD5\xFD\xD4\xDA\xB1\xA3\xB4\xE6\xC5\xE4\xD6\xC3\xCA\xFD\xBE\xDD..."); // 正在保存配置数据...
+    if (Status s = saveStartSettings(in.bookFolder, in.placement); !s) return other(s.message());
     const fs::path db = in.bookFolder / "db";
     fs::path settings;
     if (fs::is_directory(db, ec)) {

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "bookexe/program_file.h"
 #include "online/server_state.h"
 #include "online/transport.h"
+#include "shell/start_settings.h"
 
 // `saveexe`: turns a published book into a book program: the running program's image, then
 // the book's block (connection block, packed settings folder, icon, version strings and the
@@ -23,6 +25,9 @@ struct BookProgramInput {
     std::string version;            // GBK book version text; empty: "1.0.0.0"
     VersionStrings versionStrings;
     std::string publicKey; // the author's update key
+    // The window's position, stored into the start settings before "db/" is packed; none (qkb)
+    // keeps the stored one. A book without start settings gets a new book's.
+    std::optional<WindowPlacement> placement;
 };
 
 enum class ExeFailure {

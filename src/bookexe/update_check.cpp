@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "online/login_support.h"
 #include "online/param_text.h"
 #include "shell/gbk.h"
 #include "shell/ini_file.h"
@@ -80,6 +81,48 @@ VersionCheck jcnewversion(online::HttpClient& http, const std::string& address,
     writeVersionCheckStamp(stampFile, now);
     c.answer = 1;
     return c;
+}
+
+std::vector<std::string> authorCheckAddresses(const std::filesystem::path& homeFolder,
+                                              std::string_view version) {
+    const std::string query = "?softver=" + std::string(version) + "&oem=0";
+    std::vector<std::string> out{online::serviceAddress(homeFolder) + "softup.asp" + query};
+    const std::string second =
+        gbk::trim(readinifile(homeFolder / "inifile.ini", "service", "update2"));
+    if (!second.empty()) out.push_back(second + query);
+    return out;
+}
+
+StartCheck testupsoft(online::HttpClient& http, const StartCheckInput& in) {
+    StartCheck out;
+    out.textNumber = in.reader ? 2 : 1;
+    if (in.addresses.empty() || !versionCheckDue(in.stampFile, in.now)) return out;
+    VersionCheck c;
+    for (const std::string& address : in.addresses) {
+        c = jcnewversion(http, address, in.stampFile, in.writableLocation, in.now);
+        // A reader who may read offline goes on whatever failed.
+        if (!c.error.empty() && in.reader && in.offlineReading) {
+            out.error = c.error;
+            return out;
+        }
+        if (c.answer != 3) break;
+    }
+    out.reply = c.reply;
+    out.error = c.error;
+    switch (c.answer) {
+    case 0:
+        out.outcome = CheckOutcome::readOnly;
+        break;
+    case 1:
+        out.outcome = CheckOutcome::update;
+        break;
+    case 3:
+        out.outcome = in.proxyOrNoTest ? CheckOutcome::proxyNote : CheckOutcome::networkDown;
+        break;
+    default:
+        break;
+    }
+    return out;
 }
 
 } // namespace qk::bookexe

@@ -1,6 +1,7 @@
 // The start-time version check and the self-replacement.
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 #include "bookexe/self_update.h"
 #include "bookexe/update_check.h"
@@ -25,6 +26,7 @@ public:
     qk::Status get(std::string_view url, qk::online::HttpReply& reply,
                    std::optional<qk::online::ByteRange>) override {
         const std::string u(url);
+        asked.push_back(u);
         if (auto f = failures_.find(u); f != failures_.end()) return qk::Status::error(f->second);
         auto it = bodies_.find(u);
         if (it == bodies_.end()) return qk::Status::error("HTTP 404");
@@ -42,6 +44,8 @@ public:
     qk::Status head(std::string_view, qk::online::HttpReply&) override {
         return qk::Status::error("no");
     }
+
+    std::vector<std::string> asked;
 
 private:
     std::map<std::string, std::string> bodies_, failures_;
@@ -103,6 +107,71 @@ TEST(UpdateCheck, StampSkipsChecksWithin14MinutesAndAFailedCheckWritesNone) {
     c = jcnewversion(http, address, stamp, true, now);
     EXPECT_EQ(c.answer, 1);
     EXPECT_EQ(c.reply.kind, Softpath::download);
+}
+
+TEST(UpdateCheck, StartCheckOutcomesForReadersAndAuthors) {
+    const std::string book = "http://h/b/softupdate/softup.asp?softver=2.4.3";
+    const std::string maker1 = "http://m1/account/softup.asp?softver=2.4.3&oem=0";
+    const std::string maker2 = "http://m2/softup.asp?softver=2.4.3&oem=0";
+    const std::string unresolved = "Couldn't resolve host name";
+    const std::string found = "!=!softpath!=!http://h/b/v.exe!=!";
+    const std::string none = "!=!softpath!=!!=!";
+    const struct {
+        bool reader, offline, proxy;
+        std::string first, second; // replies; a text without "!=!" is a failure
+        CheckOutcome outcome;
+        std::size_t asked;
+    } cases[] = {
+        {true, false, false, unresolved, "", CheckOutcome::networkDown, 1},
+        {true, false, true, unresolved, "", CheckOutcome::proxyNote, 1},
+        {true, true, false, unresolved, "", CheckOutcome::goOn, 1},
+        {true, false, false, "Operation timed out", "", CheckOutcome::goOn, 1},
+        {true, false, false, found, "", CheckOutcome::update, 1},
+        // The author's second address is asked only when the first host is not found.
+        {false, false, false, unresolved, none, CheckOutcome::goOn, 2},
+        {false, false, false, unresolved, found, CheckOutcome::update, 2},
+        {false, false, false, unresolved, unresolved, CheckOutcome::networkDown, 2},
+        {false, false, true, unresolved, unresolved, CheckOutcome::proxyNote, 2},
+        {false, true, false, unresolved, unresolved, CheckOutcome::networkDown, 2},
+        {false, false, false, "Connection refused", found, CheckOutcome::goOn, 1},
+    };
+    for (const auto& c : cases) {
+        qktest::TempDir dir;
+        qktest::FakeHttp http;
+        StartCheckInput in;
+        in.reader = c.reader;
+        in.addresses =
+            c.reader ? std::vector<std::string>{book} : std::vector<std::string>{maker1, maker2};
+        in.stampFile = dir.path() / "inifile.ini";
+        in.offlineReading = c.offline;
+        in.proxyOrNoTest = c.proxy;
+        in.now = 46000.5;
+        const std::string replies[] = {c.first, c.second};
+        for (std::size_t i = 0; i < in.addresses.size(); ++i) {
+            if (replies[i].find("!=!") != std::string::npos)
+                http.set(in.addresses[i], replies[i]);
+            else
+                http.failWith(in.addresses[i], replies[i]);
+        }
+        const StartCheck r = testupsoft(http, in);
+        EXPECT_EQ(r.outcome, c.outcome) << c.reader << " " << c.first << " / " << c.second;
+        EXPECT_EQ(http.asked.size(), c.asked) << c.first;
+        EXPECT_EQ(r.textNumber, c.reader ? 2 : 1);
+        if (c.outcome == CheckOutcome::update) {
+            EXPECT_EQ(r.reply.kind, Softpath::download);
+        }
+        // A check that went through is not repeated within 14.4 minutes.
+        if (c.outcome == CheckOutcome::update || c.outcome == CheckOutcome::goOn) {
+            http.asked.clear();
+            testupsoft(http, in);
+            EXPECT_EQ(http.asked.empty(), r.error.empty()) << c.first;
+        }
+    }
+
+    qktest::TempDir home;
+    EXPECT_EQ(
+        authorCheckAddresses(home.path(), "2.4.3"),
+        std::vector<std::string>{"http://127.0.0.1:8631/account/softup.asp?softver=2.4.3&oem=0"});
 }
 
 class SelfUpdateTest : public ::testing::Test {

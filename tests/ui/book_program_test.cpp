@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include "ui/login/login_window.h"
 #include "ui/main/catalog_pane.h"
 #include "ui/main/main_window.h"
+#include "ui/settings/settings_dialog.h"
 #include "ui_test_support.h"
 
 namespace fs = std::filesystem;
@@ -196,6 +198,20 @@ TEST_F(BookProgram, ExportPanelTakesTheIconOfAnotherBookProgramAndNeedsALogin) {
     std::vector<QString> shown;
     QObject::connect(&main->notices(), &qk::ui::Notices::aboutToShow,
                      [&shown](const QString&, const QString& text) { shown.push_back(text); });
+
+    // A book without a name: the message, then the book settings at the name.
+    qktest::writeBytes(qk::startSettingsFile(local), std::string(qk::StartSettings::kSize, '\0'));
+    main->exeArea()->N1Click();
+    EXPECT_EQ(shown.back(), QStringLiteral("请到文书设置中设置书名"));
+    EXPECT_EQ(main->exeArea()->panel(), nullptr);
+    auto* settings = main->findChild<qk::ui::SettingsDialog*>(QStringLiteral("Form4"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    QWidget* nameBox = settings->findChild<QWidget*>(QStringLiteral("start:443"));
+    ASSERT_NE(nameBox, nullptr);
+    EXPECT_TRUE(settings->tabs()->currentWidget()->isAncestorOf(nameBox));
+    settings->close();
+    qktest::writeBytes(qk::startSettingsFile(local), record);
 
     main->exeArea()->N1Click();
     qk::ui::ExePanel* panel = main->exeArea()->panel();

@@ -367,6 +367,70 @@ TEST_F(LoginStartTest, ConfirmedServerBringsTheCatalogPublishedThere) {
     EXPECT_TRUE(main().findChild<QSplitter*>(QStringLiteral("Splitter1"))->isEnabled());
 }
 
+TEST_F(LoginStartTest, AuthorModeVersionCheckPointsToANewerProgramOrEndsTheProgram) {
+    // The maker's update script (the service's) announces a newer program.
+    auto announce = [](const std::string& path) {
+        const std::vector<std::pair<std::string, std::string>> settings{
+            {"softver", path.empty() ? "" : "9.9"}, {"softpath", path}};
+        for (const auto& [key, value] : settings) {
+            std::string out;
+            EXPECT_EQ(
+                stack_->accountTool(
+                    {"service", "set", "--site", stack_->site().string(), key, value}, {}, &out),
+                0)
+                << out;
+        }
+    };
+    // The other tests of the suite share the service: it announces nothing after this one.
+    struct Quiet {
+        std::function<void(const std::string&)> announce;
+        ~Quiet() { announce(""); }
+    } quiet{announce};
+    struct Case {
+        std::string softpath; // as the service keeps it (UTF-8; it answers in GBK)
+        QString message;
+        bool ends;
+    };
+    const fs::path stamp = env.config() / "qkbook" / "QKwebset" / "inifile.ini";
+    const Case cases[] = {
+        // A download for the author's own program is pointed to, never run.
+        {"http://127.0.0.1:1/qkbook-9.9.exe",
+         QStringLiteral("检测到有新版本，请下载升级使用，谢谢"), false},
+        {"强制http://127.0.0.1:1/must.htm",
+         QStringLiteral("检测到有新版本，请下载升级后才能使用，谢谢"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.softpath);
+        announce(c.softpath);
+        fs::remove(stamp); // the stamp of the run before
+        uitest::BoxAnswerer boxes(QMessageBox::Ok);
+        std::vector<QUrl> opened;
+        QkbookApp::Options options;
+        options.programFile = uitest::programPath().toStdString();
+        options.login = true;
+        app_ = std::make_unique<QkbookApp>(options);
+        finished_ = std::make_unique<QSignalSpy>(app_.get(), &QkbookApp::finished);
+        ASSERT_EQ(app_->start(), QkbookApp::Start::Running);
+        // The check's answer is carried out from the event loop, after this.
+        main().programArea()->setUrlOpener([&opened](const QUrl& u) { opened.push_back(u); });
+        ASSERT_TRUE(uitest::waitUntil([&] { return !boxes.seen().empty(); }));
+        EXPECT_EQ(boxes.seen().front().text, c.message);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_TRUE(opened[0].toString().endsWith(c.ends ? "must.htm" : "qkbook-9.9.exe"));
+        if (c.ends) {
+            EXPECT_TRUE(ended());
+        } else {
+            EXPECT_EQ(finished_->count(), 0);
+            // The login goes on, and the next start within 14.4 minutes asks no more.
+            EXPECT_TRUE(loginWindow().isVisible());
+            EXPECT_NE(readinifile(stamp, "softup", "uptime"), "");
+            main().close();
+            ASSERT_TRUE(ended());
+        }
+        app_.reset();
+    }
+}
+
 TEST_F(LoginStartTest, HelpOpensTheHelpBookFromTheSettingOrBesideTheService) {
     struct Case {
         const char* name;

@@ -6,6 +6,7 @@
 #include "bookexe/book_program_job.h"
 #include "bookexe/debian_package.h"
 #include "shell/gbk.h"
+#include "system_keyring.h"
 
 // qkb exe BOOK OUT [--icon FILE] [--icon-image N] [--name NAME] [--version TEXT] [--program FILE]
 // [--deb OUT.deb] --user NAME [--account URL] < password: makes the book program of a published
@@ -71,7 +72,10 @@ int runExe(const qkb::Args& args) {
     qkb::AuthorLogin login;
     if (!login.logIn("exe", user, account)) return 1;
     BookProgramInput in;
-    if (qk::Status s = prepareBookProgram(login.folders, a.folder, login.state.userId, in); !s) {
+    const auto keyring = qkb::systemKeyring();
+    if (qk::Status s =
+            prepareBookProgram(login.folders, a.folder, login.state.userId, keyring.get(), in);
+        !s) {
         std::fprintf(stderr, "qkb exe: %s\n", s.message().c_str());
         return 1;
     }

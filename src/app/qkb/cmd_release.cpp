@@ -4,6 +4,7 @@
 #include "book_args.h"
 #include "bookexe/update_key_store.h"
 #include "bookexe/version_release.h"
+#include "system_keyring.h"
 
 // qkb release BOOK NEWPROGRAM --user NAME [--account URL] < password: signs the new book
 // program with the author's update key, puts it and its signature into the book's
@@ -33,8 +34,9 @@ int runRelease(const qkb::Args& args) {
     in.password = login.password;
     in.bookFolder = a.folder;
     in.scratch = login.folders.tempData;
-    if (qk::Status s =
-            loadOrMakeUpdateKey(updateKeyFile(login.folders, login.state.userId), in.keys);
+    const auto keyring = qkb::systemKeyring();
+    if (qk::Status s = loadOrMakeUpdateKey(
+            updateKeyPlace(login.folders, login.state.userId, keyring.get()), in.keys);
         !s) {
         std::fprintf(stderr, "qkb release: %s\n", s.message().c_str());
         return 1;

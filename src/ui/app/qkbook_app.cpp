@@ -11,6 +11,7 @@
 #include "ui/app/program_texts.h"
 #include "ui/app/single_instance.h"
 #include "ui/app/termination_signals.h"
+#include "ui/app/window_picture.h"
 #include "ui/bookexe/updater_run.h"
 #include "ui/content/content_area.h"
 #include "ui/drop/drop_window.h"
@@ -241,10 +242,11 @@ void QkbookApp::endPrintJob(int code, const QString& why) {
 
 void QkbookApp::takeScreenshot() {
     if (!main_) return;
-    // The window the user sees: the login window while nobody has logged in.
-    QWidget* shown = main_->loginPending() ? static_cast<QWidget*>(main_->loginWindow())
-                                           : static_cast<QWidget*>(main_.get());
-    const QPixmap picture = shown->grab();
+    // The window the user sees: the login window while nobody has logged in; a reader's login
+    // stands over the main window.
+    const QPixmap picture = main_->loginPending()
+                                ? framedPicture(main_->loginWindow())
+                                : windowPicture(main_.get(), main_->readerLoginWindow());
     if (!picture.save(options_.screenshotFile)) {
         std::fprintf(stderr, "qkbook: cannot write %s\n",
                      options_.screenshotFile.toLocal8Bit().constData());

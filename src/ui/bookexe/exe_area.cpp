@@ -22,6 +22,7 @@
 #include "ui/bookexe/exe_panel.h"
 #include "ui/bookexe/exe_texts.h"
 #include "ui/bookexe/version_dialog.h"
+#include "ui/keyring/keychain_secret_store.h"
 #include "ui/login/background_task.h"
 #include "ui/login/online_session.h"
 #include "ui/main/main_state.h"
@@ -72,6 +73,7 @@ void ExeArea::N1Click() {
     const StartSettings start = readfilestart1(startSettingsFile(session->folder()));
     if (start.bookName.empty()) {
         parts_.notices->mymessage(exetexts::noBookName());
+        if (hooks_.openBookSettings) hooks_.openBookSettings();
         return;
     }
     if (!session->book() || session->book()->tree.empty()) {
@@ -127,13 +129,22 @@ bool ExeArea::generateTo(const fs::path& output) {
     }
     const bool deb = QString::fromStdString(output.string()).endsWith(QStringLiteral(".deb"));
     bookexe::BookProgramInput in;
-    if (Status s = bookexe::prepareBookProgram(*parts_.folders, parts_.session->folder(),
-                                               session->state.userId, in);
-        !s) {
-        parts_.notices->mymessage(QString::fromStdString(s.message()));
+    bookexe::UpdateKeyReport report;
+    // The keyring may ask to be unlocked: the window waits meanwhile.
+    busy(true);
+    const Status prepared = bookexe::prepareBookProgram(
+        *parts_.folders, parts_.session->folder(), session->state.userId, keyring(), in, &report);
+    busy(false);
+    if (!prepared) {
+        parts_.notices->mymessage(QString::fromStdString(prepared.message()));
         emit generated(false);
         return false;
     }
+    tellKeyReport(report, in.publicKey);
+    // The reader's window opens where the author's stands.
+    const QMainWindow* w = parts_.window;
+    const QRect g = w->isMaximized() ? w->normalGeometry() : w->geometry();
+    in.placement = WindowPlacement{g.left(), g.top(), g.width(), g.height(), w->isMaximized()};
     in.output = deb ? parts_.folders->tempData / "exetmp-deb" / "book.exe" : output;
     if (deb) fileutil::ensureDir(in.output.parent_path());
     auto ftp = std::shared_ptr<online::FtpConnection>(online::makeCurlFtpConnection());
@@ -173,6 +184,7 @@ bool ExeArea::generateTo(const fs::path& output) {
                 return;
             case bookexe::ExeFailure::noBookName:
                 parts_.notices->mymessage(exetexts::noBookName());
+                if (hooks_.openBookSettings) hooks_.openBookSettings();
                 break;
             case bookexe::ExeFailure::notPublished:
                 parts_.notices->mymessage(exetexts::notPublished());
@@ -196,6 +208,22 @@ bool ExeArea::generateTo(const fs::path& output) {
             emit generated(false);
         });
     return true;
+}
+
+SecretStore* ExeArea::keyring() {
+    if (!keyring_) keyring_ = makeKeychainSecretStore();
+    return keyring_.get();
+}
+
+void ExeArea::tellKeyReport(const bookexe::UpdateKeyReport& report, const std::string& publicKey) {
+    if (!report.made && !report.moved) return;
+    const QString print = QString::fromStdString(bookexe::keyFingerprint(publicKey));
+    const QString where = report.home == bookexe::UpdateKeyHome::keyring ? exetexts::keyInKeyring()
+                                                                         : exetexts::keyInFile();
+    // Once per key: a lost key can no longer update readers' copies, so the author hears of it.
+    parts_.notices->mymessage(
+        (report.made ? exetexts::keyMade(print) + where : exetexts::keyMoved(print)) +
+        exetexts::keyBackup());
 }
 
 void ExeArea::N197Click() {
@@ -222,12 +250,17 @@ void ExeArea::registerVersion() {
     in.password = toGbk(versions_->password());
     in.bookFolder = parts_.session->folder();
     in.scratch = parts_.folders->tempData;
-    if (Status s = bookexe::loadOrMakeUpdateKey(
-            bookexe::updateKeyFile(*parts_.folders, session->state.userId), in.keys);
-        !s) {
-        parts_.notices->mymessage(QString::fromStdString(s.message()));
+    bookexe::UpdateKeyReport report;
+    busy(true);
+    const Status loaded = bookexe::loadOrMakeUpdateKey(
+        bookexe::updateKeyPlace(*parts_.folders, session->state.userId, keyring()), in.keys,
+        &report);
+    busy(false);
+    if (!loaded) {
+        parts_.notices->mymessage(QString::fromStdString(loaded.message()));
         return;
     }
+    tellKeyReport(report, in.keys.publicKey);
     auto ftp = std::shared_ptr<online::FtpConnection>(online::makeCurlFtpConnection());
     ftp->setSettings(session->work->settings());
     auto http = std::shared_ptr<online::HttpClient>(online::makeCurlHttpClient());

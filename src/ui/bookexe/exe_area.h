@@ -4,10 +4,17 @@
 #include <QPointer>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 
+#include "shell/secret_store.h"
 #include "ui/main/window_parts.h"
 
 class QAction;
+
+namespace qk::bookexe {
+struct UpdateKeyReport;
+}
 
 namespace qk::ui {
 
@@ -24,6 +31,8 @@ public:
     struct Hooks {
         std::function<const OnlineSession*()> onlineSession;
         std::function<void()> publish; // "保存并上传数据"
+        // The book settings dialog, on the page with the book name.
+        std::function<void()> openBookSettings;
     };
     ExeArea(WindowParts parts, Hooks hooks);
 
@@ -40,6 +49,10 @@ private:
     void Button14Click();
     void registerVersion();
     bool busy(bool on);
+    // The system keyring for the author's update key (made at first use).
+    SecretStore* keyring();
+    // A new key, or one moved into the keyring, is named in a notice with where it is kept.
+    void tellKeyReport(const bookexe::UpdateKeyReport& report, const std::string& publicKey);
 
     WindowParts parts_;
     Hooks hooks_;
@@ -48,6 +61,7 @@ private:
     QPointer<ExePanel> panel_;
     QPointer<VersionDialog> versions_;
     bool running_ = false;
+    std::unique_ptr<SecretStore> keyring_;
 };
 
 } // namespace qk::ui

@@ -103,17 +103,36 @@ inline QString hintUpdate() {
 inline QString forceUpdate() {
     return QStringLiteral("检测到有新版本，请下载升级后才能使用，谢谢");
 }
-inline QString networkDown() {
-    return QStringLiteral("检测新版本失败2，可能是网络不通，请关闭软件，稍候再登录");
+// `n`: 2 for a reader's copy, 1 in author mode.
+inline QString networkDown(int n) {
+    return QStringLiteral("检测新版本失败%1，可能是网络不通，请关闭软件，稍候再登录").arg(n);
 }
-inline QString proxyHint() {
-    return QStringLiteral("网络不通2，如果是使用代理上网，请进行设置");
+inline QString proxyHint(int n) {
+    return QStringLiteral("网络不通%1，如果是使用代理上网，请进行设置").arg(n);
 }
 inline QString updaterFailed() {
     return QStringLiteral("升级程序失败，重新启动软件!");
 }
 inline QString unsignedUpdate() {
     return QStringLiteral("下载的新版本没有作者的有效签名，已删除，仍使用当前版本。");
+}
+// The author's update key.
+inline QString keyMade(const QString& fingerprint) {
+    return QStringLiteral("已生成作者的升级签名密钥 %1，").arg(fingerprint);
+}
+inline QString keyMoved(const QString& fingerprint) {
+    return QStringLiteral("作者的升级签名密钥 %1 已移入系统密钥环。").arg(fingerprint);
+}
+inline QString keyInKeyring() {
+    return QStringLiteral("保存在系统密钥环中。");
+}
+inline QString keyInFile() {
+    return QStringLiteral("保存在设置文件夹的私有文件中。");
+}
+inline QString keyBackup() {
+    return QStringLiteral(
+        "\n丢失此密钥后将无法再升级读者的电子书程序，请用 qkb update-key --export "
+        "备份。");
 }
 inline QString versionPanel(const QString& version) {
     return QStringLiteral("版本：") + version;

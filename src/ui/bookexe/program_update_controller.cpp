@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
@@ -17,11 +18,14 @@
 #include "bookexe/self_update.h"
 #include "bookexe/update_check.h"
 #include "online/curl_transport.h"
+#include "online/login_support.h"
 #include "shell/delphi_time.h"
+#include "shell/version.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/notices.h"
 #include "ui/bookexe/exe_texts.h"
 #include "ui/login/background_task.h"
+#include "ui/login/login_window.h"
 #include "ui/main/main_state.h"
 
 namespace qk::ui {
@@ -34,7 +38,9 @@ constexpr int kCheckTimeoutMs = 8000;
 } // namespace
 
 ProgramUpdateController::ProgramUpdateController(WindowParts parts, Hooks hooks)
-    : QObject(parts.window), parts_(std::move(parts)), hooks_(std::move(hooks)) {}
+    : QObject(parts.window), parts_(std::move(parts)), hooks_(std::move(hooks)) {
+    openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
 
 bool ProgramUpdateController::carriesBook() {
     if (loaded_) return info_.hasBook;
@@ -76,47 +82,112 @@ void ProgramUpdateController::showIdentity() {
     });
 }
 
-void ProgramUpdateController::checkForUpdate() {
-    if (!info_.hasBook || info_.publicKey.empty()) return;
-    const std::filesystem::path programDir = parts_.folders->programFile.parent_path();
-    const std::filesystem::path stamp = parts_.folders->settings / "inifile.ini";
-    const double now = dtime::now();
-    if (!bookexe::versionCheckDue(stamp, now)) return;
+bookexe::StartCheckInput ProgramUpdateController::checkInput(bool reader) const {
+    const FolderSet& folders = *parts_.folders;
+    const std::filesystem::path programDir = folders.programFile.parent_path();
+    bookexe::StartCheckInput in;
+    in.reader = reader;
+    if (reader)
+        in.addresses = {bookexe::versionCheckAddress(bookAddress(), info_.fields.version)};
+    else
+        in.addresses = bookexe::authorCheckAddresses(folders.home, kVersion);
+    in.stampFile = folders.settings / "inifile.ini";
+    in.writableLocation = bookexe::locationWritable(programDir);
+    in.offlineReading = reader && hooks_.offlineReading && hooks_.offlineReading();
+    std::string host;
+    int port = 0;
+    std::error_code ec;
+    in.proxyOrNoTest = std::filesystem::exists(programDir / "notestline", ec) ||
+                       !online::loadProxySettings(folders.home).host.empty() ||
+                       online::systemProxyFromEnvironment(host, port);
+    in.now = dtime::now();
+    return in;
+}
+
+namespace {
+
+// The check's client: the proxy of "qkProxy.ini" (its password stays in the keyring: a proxy
+// that wants one answers with a failure, which lets the login go on).
+std::shared_ptr<online::HttpClient> checkClient(const FolderSet& folders) {
     auto http = std::shared_ptr<online::HttpClient>(online::makeCurlHttpClient());
     http->setTimeoutMs(kCheckTimeoutMs, kCheckTimeoutMs);
-    const bookexe::VersionCheck check = bookexe::jcnewversion(
-        *http, bookexe::versionCheckAddress(bookAddress(), info_.fields.version), stamp,
-        bookexe::locationWritable(programDir), now);
-    switch (check.answer) {
-    case 0:
+    online::ProxySettings proxy = online::loadProxySettings(folders.home);
+    if (!proxy.host.empty()) http->setProxy(proxy);
+    return http;
+}
+
+bool isUpdaterRun(const std::filesystem::path& program) {
+    return program.filename().string().find("qkpusoft") != std::string::npos;
+}
+
+} // namespace
+
+bool ProgramUpdateController::checkForUpdate() {
+    if (!info_.hasBook || info_.publicKey.empty() || isUpdaterRun(parts_.folders->programFile))
+        return false;
+    const bookexe::StartCheckInput in = checkInput(true);
+    return carryOut(bookexe::testupsoft(*checkClient(*parts_.folders), in), true);
+}
+
+void ProgramUpdateController::checkAuthorVersion(LoginWindow* login) {
+    if (!login || isUpdaterRun(parts_.folders->programFile)) return;
+    const bookexe::StartCheckInput in = checkInput(false);
+    auto http = checkClient(*parts_.folders);
+    QPointer<LoginWindow> window(login);
+    runInBackground<bookexe::StartCheck>(
+        this, [http, in] { return bookexe::testupsoft(*http, in); },
+        [this, window](bookexe::StartCheck& check) {
+            if (!carryOut(check, false)) return;
+            // Closing the login window that waits ends the program; after a login the window.
+            if (window && window->isVisible())
+                window->close();
+            else if (hooks_.requestClose)
+                hooks_.requestClose();
+        });
+}
+
+void ProgramUpdateController::openAddress(const std::string& gbkAddress) {
+    if (openUrl_) openUrl_(QUrl(fromGbk(gbkAddress)));
+}
+
+bool ProgramUpdateController::carryOut(const bookexe::StartCheck& check, bool reader) {
+    switch (check.outcome) {
+    case bookexe::CheckOutcome::goOn:
+        return false;
+    case bookexe::CheckOutcome::readOnly:
         parts_.notices->mymessage(exetexts::readOnlyLocation());
-        return;
-    case 3:
-        // A reader may read what is cached; the login goes on with the note.
-        parts_.notices->mymessage(exetexts::proxyHint());
-        return;
-    case 2:
-        return;
-    default:
+        return false;
+    case bookexe::CheckOutcome::proxyNote:
+        parts_.notices->mymessage(exetexts::proxyHint(check.textNumber));
+        return false;
+    case bookexe::CheckOutcome::networkDown:
+        parts_.notices->mymessage(exetexts::networkDown(check.textNumber));
+        return true;
+    case bookexe::CheckOutcome::update:
         break;
     }
     switch (check.reply.kind) {
-    case bookexe::Softpath::download: {
-        const std::string address = check.reply.address;
-        QTimer::singleShot(kDownloadDelayMs, this, [this, address] { downloadUpdate(address); });
-        break;
-    }
-    case bookexe::Softpath::hint:
-        QDesktopServices::openUrl(QUrl(fromGbk(check.reply.address)));
+    case bookexe::Softpath::download:
+        if (reader) {
+            const std::string address = check.reply.address;
+            QTimer::singleShot(kDownloadDelayMs, this,
+                               [this, address] { downloadUpdate(address); });
+            return false;
+        }
+        // The author's own program is not replaced from the net: the author is pointed to it.
+        openAddress(check.reply.address);
         parts_.notices->mymessage(exetexts::hintUpdate());
-        break;
+        return false;
+    case bookexe::Softpath::hint:
+        openAddress(check.reply.address);
+        parts_.notices->mymessage(exetexts::hintUpdate());
+        return false;
     case bookexe::Softpath::force:
-        QDesktopServices::openUrl(QUrl(fromGbk(check.reply.address)));
+        openAddress(check.reply.address);
         parts_.notices->mymessage(exetexts::forceUpdate());
-        if (hooks_.requestClose) hooks_.requestClose();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

@@ -235,9 +235,16 @@ void MainWindow::buildAreas() {
                                    return r ? r->book().settingsTemp() : std::filesystem::path();
                                }});
     connect(readerArea_, &ReaderController::catalogShown, skins, &SkinArea::readerBookShown);
-    exeArea_ = new ExeArea(
-        parts, {[this] { return onlineSession(); }, [this] { publishArea_->upalldataClick(); }});
-    programArea_ = new ProgramUpdateController(parts, {[this] { requestClose(); }});
+    exeArea_ = new ExeArea(parts, {[this] { return onlineSession(); },
+                                   [this] { publishArea_->upalldataClick(); },
+                                   [settingsArea] { settingsArea->openBookName(); }});
+    ProgramUpdateController::Hooks program;
+    program.requestClose = [this] { requestClose(); };
+    program.offlineReading = [this] {
+        const ReaderSession* r = readerArea_->readerSession();
+        return r && r->book().options().offlineAllowed;
+    };
+    programArea_ = new ProgramUpdateController(parts, std::move(program));
     // Areas the window never calls: they live as the window's children.
     new AttachmentArea(parts);
     new PasswordArea(parts);
@@ -290,7 +297,7 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
         }
         if (readerArea_->openLinkedBook()) return StartupResult::CloseForm;
         programArea_->showIdentity();
-        programArea_->checkForUpdate();
+        if (programArea_->checkForUpdate()) return StartupResult::CloseForm;
     }
 
     StartupSteps steps(
@@ -320,7 +327,10 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
     // 13.-16.
     // 211-213: the book's start splash, the title picture and the tool button pictures come
     // with the book settings and the skins.
-    steps.run(214, [this] { sessionArea_->showLoginWindow(); });
+    steps.run(214, [this] {
+        sessionArea_->showLoginWindow();
+        programArea_->checkAuthorVersion(sessionArea_->loginWindow());
+    });
     if (steps.failed()) return StartupResult::Failed;
 
     // 17.

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "bookexe/program_file.h"
 #include "ui/app/gbk_text.h"
 #include "ui/app/message_box.h"
 #include "ui/app/notices.h"
@@ -80,6 +81,8 @@ bool ReaderController::openLinkedBook() {
     state.bookId = book.state().bookId;
     state.bookAddress = book.bookAddress();
     if (!book.caption().empty()) parts_.window->setWindowTitle(reader_->caption());
+    // A reader never sees the author's tools, not even before the login.
+    hooks_.hideAuthorTools();
 
     // Working offline, or a book that logs its readers in without the login window: the login
     // happens here; otherwise the login window hands its login to takeLogin().
@@ -130,6 +133,13 @@ LoginWindow::Options ReaderController::loginOptions() const {
     o.bookId = book.state().bookId;
     o.bookName = fromGbk(book.bookName().empty() ? book.caption() : book.bookName());
     o.bookVersion = fromGbk(book.bookVersion());
+    // A book program greets its reader with the name and version it carries.
+    bookexe::ProgramInfo carried;
+    if (!parts_.folders->programFile.empty() &&
+        bookexe::readProgramInfo(parts_.folders->programFile, carried) && carried.hasBook) {
+        if (!carried.fields.bookName.empty()) o.bookName = fromGbk(carried.fields.bookName);
+        if (!carried.fields.version.empty()) o.bookVersion = fromGbk(carried.fields.version);
+    }
     o.presetUser = book.presetUser();
     o.presetPassword = book.presetPassword();
     o.contactText = fromGbk(book.contactText());

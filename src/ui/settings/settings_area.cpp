@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "appearance/settings_table.h"
 #include "catalog/catalog_book.h"
 #include "shell/folders.h"
 #include "ui/app/notices.h"
@@ -69,6 +70,12 @@ SettingsDialog* SettingsArea::openSoftwareSettings() {
 SettingsDialog* SettingsArea::openBookSettings(int page) {
     SettingsDialog* d = open(SettingsDialog::Kind::Book, book_);
     if (d && page >= 0 && page < d->tabs()->count()) d->tabs()->setCurrentIndex(page);
+    return d;
+}
+
+SettingsDialog* SettingsArea::openBookName() {
+    SettingsDialog* d = openBookSettings();
+    if (d) d->showSetting(appearance::kBookNameSetting);
     return d;
 }
 

@@ -21,6 +21,9 @@ public:
     // `N76Click`, `L2Click`; `page` selects a tab of the book settings dialog.
     SettingsDialog* openSoftwareSettings();
     SettingsDialog* openBookSettings(int page = 0);
+    // The book settings dialog with the book name's control in front (a book program needs
+    // a name).
+    SettingsDialog* openBookName();
     SettingsDialog* softwareDialog() const { return software_; }
     SettingsDialog* bookDialog() const { return book_; }
     // Follows authoring: the commands work only on a local book of an author.

@@ -310,6 +310,15 @@ void SettingsDialog::attachTabParts() {
     new IconPicturesTab(*this);
 }
 
+void SettingsDialog::showSetting(const char* key) {
+    for (const auto& f : fields_) {
+        if (std::string_view(f->def->key) != key) continue;
+        tabs_->setCurrentIndex(f->tab);
+        if (auto* editor = findChild<QWidget*>(objectNameOf(*f->def))) editor->setFocus();
+        return;
+    }
+}
+
 void SettingsDialog::buildTab(const QString& title, const char* const* keys, std::size_t count) {
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);

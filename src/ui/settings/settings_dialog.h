@@ -44,6 +44,8 @@ public:
     // `Button3Click`: stores, saves, reports, closes. False when refused or failed (the dialog
     // stays open).
     bool applySettings();
+    // Shows the tab of the setting with this table key and puts the focus on its control.
+    void showSetting(const char* key);
 
     // For the tabs' own parts.
     const Context& context() const { return context_; }

@@ -17,7 +17,7 @@ public:
     explicit KeyGuard(WindowParts parts);
     ~KeyGuard() override;
 
-    // The print button allows one Ctrl key until the guard next swallows one.
+    // After the print button, Ctrl keys pass the copy guard until it next swallows a key.
     void allowPrintOnce() { printAllowance_ = true; }
     // Book setting 46 ("不启动空格及回车快捷翻页").
     bool readingKeysOff() const;

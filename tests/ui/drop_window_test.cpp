@@ -43,15 +43,7 @@ class DropWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = env.root() / "books" / "dropbook";
-        fs::create_directories(folder);
-        qk::catalog::CatalogBook book;
-        book.tree.insert(nullptr, qk::catalog::Attach::AddChild, qk::gbk::fromUtf8("第一"),
-                         qk::catalog::EntryRecord::makeNew({}));
-        book.markChanged();
-        qk::catalog::CatalogLocation where;
-        where.workingFolder = folder;
-        where.backupFolder = folder.string() + "bak";
-        ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
+        ASSERT_TRUE(uitest::writeOneEntryBook(folder, "第一"));
         ASSERT_TRUE(uitest::startOnBook(folder, app, finished));
         main = app->mainWindow();
         main->show();

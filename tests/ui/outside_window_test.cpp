@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "catalog/catalog_file.h"
 #include "catalog/content_kinds.h"
 #include "program_start_fixture.h"
 #include "shell/gbk.h"
@@ -84,15 +83,7 @@ TEST(OutsideWindowPlacement, TheViewersWindowIsLaidOverTheContentArea) {
         GTEST_SKIP() << "needs an X server";
     qktest::TempEnv env;
     const fs::path folder = env.root() / "books" / "viewbook";
-    fs::create_directories(folder);
-    qk::catalog::CatalogBook book;
-    book.tree.insert(nullptr, qk::catalog::Attach::AddChild, qk::gbk::fromUtf8("图"),
-                     qk::catalog::EntryRecord::makeNew({}));
-    book.markChanged();
-    qk::catalog::CatalogLocation where;
-    where.workingFolder = folder;
-    where.backupFolder = folder.string() + "bak";
-    ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
+    ASSERT_TRUE(uitest::writeOneEntryBook(folder, "图"));
     std::unique_ptr<qk::ui::QkbookApp> app;
     std::unique_ptr<QSignalSpy> finished;
     ASSERT_TRUE(uitest::startOnBook(folder, app, finished));

@@ -1,5 +1,7 @@
 #include "program_start_fixture.h"
 
+#include "catalog/catalog_file.h"
+#include "shell/gbk.h"
 #include "ui/main/main_window.h"
 #include "ui_test_support.h"
 
@@ -13,6 +15,18 @@ bool startOnBook(const std::filesystem::path& folder, std::unique_ptr<qk::ui::Qk
     app = std::make_unique<qk::ui::QkbookApp>(options);
     finished = std::make_unique<QSignalSpy>(app.get(), &qk::ui::QkbookApp::finished);
     return app->start() == qk::ui::QkbookApp::Start::Running && app->mainWindow();
+}
+
+bool writeOneEntryBook(const std::filesystem::path& folder, const char* nameUtf8) {
+    std::filesystem::create_directories(folder);
+    qk::catalog::CatalogBook book;
+    book.tree.insert(nullptr, qk::catalog::Attach::AddChild, qk::gbk::fromUtf8(nameUtf8),
+                     qk::catalog::EntryRecord::makeNew({}));
+    book.markChanged();
+    qk::catalog::CatalogLocation where;
+    where.workingFolder = folder;
+    where.backupFolder = folder.string() + "bak";
+    return static_cast<bool>(qk::catalog::savemldata(book, where, 0));
 }
 
 void endProgram(qk::ui::QkbookApp& app, QSignalSpy& finished) {

@@ -13,6 +13,10 @@ namespace uitest {
 bool startOnBook(const std::filesystem::path& folder, std::unique_ptr<qk::ui::QkbookApp>& app,
                  std::unique_ptr<QSignalSpy>& finished);
 
+// Writes a book folder whose catalog holds one empty entry named `nameUtf8`; false when the
+// catalog could not be saved.
+bool writeOneEntryBook(const std::filesystem::path& folder, const char* nameUtf8);
+
 // Closes the main window as a user does and waits until the program has ended.
 void endProgram(qk::ui::QkbookApp& app, QSignalSpy& finished);
 

@@ -278,13 +278,7 @@ TEST_F(ExportPrintTest, PrintButtonLetsCtrlKeysPastTheCopyGuardUntilItNextSwallo
     main->printArea()->setRefusalSink([](const QString&) {});
 
     // What reaches the editor's own filter got past the program's key guard.
-    struct Counter : QObject {
-        int keys = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::KeyPress) ++keys;
-            return false;
-        }
-    } counter;
+    uitest::KeyPressCounter counter;
     editor->installEventFilter(&counter);
     auto press = [&](int key, Qt::KeyboardModifiers mods) {
         const int before = counter.keys;

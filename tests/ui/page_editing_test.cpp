@@ -483,13 +483,7 @@ TEST_F(PageEditingTest, ProtectedPdfHasNoToolBarAndItsKeysDoNothing) {
     QWidget* view = content->pageView()->pdfView();
     view->setFocus();
     // What reaches the view's own filter got past the program's key guard.
-    struct Counter : QObject {
-        int keys = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::KeyPress) ++keys;
-            return false;
-        }
-    } counter;
+    uitest::KeyPressCounter counter;
     view->installEventFilter(&counter);
     const std::pair<int, Qt::KeyboardModifiers> blocked[] = {
         {Qt::Key_F, Qt::ControlModifier},

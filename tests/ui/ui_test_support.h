@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QObject>
 #include <QProcessEnvironment>
@@ -51,5 +52,15 @@ template <class T> T* named(const QObject* parent, const char* name) {
     if (!found) throw std::runtime_error(std::string("no control ") + name);
     return found;
 }
+
+// Counts the key presses that reach the widget it is installed on, that is, what got past the
+// program's key guard.
+struct KeyPressCounter : QObject {
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) ++keys;
+        return false;
+    }
+};
 
 } // namespace uitest

@@ -26,4 +26,11 @@ Status chooseCustomSkin(const std::filesystem::path& inipzFile, const std::files
 // beside the skin file); empty for another number.
 std::filesystem::path customSkinPicture(const std::filesystem::path& pf, int picture);
 
+// Before the book's settings go up: the skin file chosen in `inipzFile` becomes the book's
+// "db/pffile/poini.pf" (inside `dbFolder`) with the pictures beside it, so that readers find it
+// as "pffile/poini.pf" of the unpacked settings. Nothing happens when no existing file is
+// chosen; `copied` says whether one was.
+Status copyCustomSkinToBook(const std::filesystem::path& inipzFile,
+                            const std::filesystem::path& dbFolder, bool* copied = nullptr);
+
 } // namespace qk::appearance

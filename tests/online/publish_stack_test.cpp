@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "appearance/custom_skin_choice.h"
 #include "catalog/book_folder.h"
 #include "catalog/catalog_file.h"
 #include "local_stack.h"
@@ -22,6 +23,7 @@
 #include "online/download/online_book.h"
 #include "online/param_text.h"
 #include "online/paths_in_force.h"
+#include "online/skin_package.h"
 #include "online/upload/publish_job.h"
 #include "online/upload/publisher.h"
 #include "online/upload/rights_file.h"
@@ -241,12 +243,23 @@ TEST_F(PublishStack, TheReaderSeesTheBooksOwnSettings) {
     writeinifile(settingsfiles::inipzs(book), "wsabout", "bookname", gbk::fromUtf8("关于本书"));
     writeinifile(settingsfiles::inipzs(book), "wsabout", "telqq", "QQ 12345");
 
+    // The author's custom skin, chosen in the software settings, lies outside the book.
+    const fs::path skin = dir.path() / "skins" / "mine.pf";
+    qktest::writeBytes(skin, "[pfname]\r\nname=mine\r\n");
+    for (const char* n : {"1", "2", "3", "4", "5", "6", "7", "a", "b"})
+        qktest::writeBytes(skin.parent_path() / (std::string(n) + ".bmp"), std::string("BM") + n);
+    // A picture of an earlier skin in the book does not go with this one.
+    qktest::writeBytes(book / "db" / "pffile" / "8.bmp", "old");
+    const fs::path inipz = dir.path() / "author-settings" / "inipz.ini";
+    ASSERT_TRUE(appearance::chooseCustomSkin(inipz, skin));
+
     HookPanel panel;
     PublishJob job(*ftp, state, panel);
     PublishOptions o;
     o.folder = book;
     o.tempData = dir.path() / "tmp";
     o.home = dir.path() / "home";
+    o.skinChoice = inipz;
     PublishOutcome out = job.run(author->book, o);
     ASSERT_TRUE(out.report.status) << out.report.status.message();
 
@@ -276,6 +289,15 @@ TEST_F(PublishStack, TheReaderSeesTheBooksOwnSettings) {
     EXPECT_EQ(opts.display.transitionMode, 3);
     EXPECT_EQ(opts.display.transitionNumber, 12);
     EXPECT_EQ(opts.display.pictureFitMode, 5);
+
+    // Skin 20 for the reader: the custom skin where the reader's window looks for it.
+    SkinPictures custom;
+    ASSERT_TRUE(readCustomSkin(bookCustomSkinFile(reader.settingsTemp()), custom));
+    EXPECT_EQ(custom.name, "mine");
+    EXPECT_EQ(custom.pictures[0], "BM1");
+    EXPECT_EQ(custom.pictures[6], "BM7");
+    EXPECT_TRUE(custom.pictures[7].empty());
+    EXPECT_EQ(custom.pictures[10], "BMb");
 }
 
 TEST_F(PublishStack, EveryEntryReadsBackByteForByte) {

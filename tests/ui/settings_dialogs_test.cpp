@@ -50,6 +50,7 @@
 #include "ui/settings/template_tab.h"
 #include "ui/settings/transition_preview.h"
 #include "ui/settings/version_info_tab.h"
+#include "ui/skin/skin_preview.h"
 #include "ui_test_support.h"
 
 namespace fs = std::filesystem;
@@ -331,6 +332,8 @@ TEST_F(SettingsDialogsTest, SoftwareSettingsPicturesTemplateSkinAndPreview) {
     EXPECT_EQ(custom->nameLabel()->text(), QStringLiteral("我的皮肤"));
     EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("display:1040"))->currentData().toInt(),
               20);
+    // The skin list's preview draws the chosen file's frame.
+    EXPECT_TRUE(dialog->findChild<qk::ui::SkinPreview*>()->skinShown());
     screenshotTabs(dialog, QStringLiteral("software-settings-tab"));
 
     ASSERT_TRUE(dialog->applySettings());

@@ -98,6 +98,7 @@ int runPublish(const qkb::Args& args) {
     options.folder = a.folder;
     options.tempData = folders.tempData;
     options.home = folders.home;
+    options.skinChoice = qk::skinChoiceFile(folders);
     options.resume = resume;
     const PublishOutcome out = PublishJob(*ftp, state, panel).run(book, options);
     if (out.rekeyed) std::printf("repacked the book with the account's keys\n");

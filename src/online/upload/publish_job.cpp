@@ -73,6 +73,7 @@ PublishBook PublishJob::publishBookOf(catalog::CatalogBook& book, const PublishO
     pb.settingsFolder = o.folder;
     pb.tempData = o.tempData;
     pb.home = o.home;
+    pb.skinChoice = o.skinChoice;
     pb.catalogNumber = folder.catalogNumber();
     pb.params = bookParamsOf(o.folder, account_);
     return pb;

@@ -22,6 +22,8 @@ struct PublishOptions {
     std::filesystem::path folder;   // the book folder (working folder of the catalog)
     std::filesystem::path tempData; // scratch: re-keying, packages
     std::filesystem::path home;     // "neterror.txt", the "passive" marker
+    // The author's "inipz.ini": its custom skin file travels with the settings.
+    std::filesystem::path skinChoice;
     // Keep the upload position of an interrupted run; without it the position starts at 0.
     // Entries already on the server are skipped either way (their uploaded flag).
     bool resume = false;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "appearance/custom_skin_choice.h"
 #include "catalog/catalog_file.h"
 #include "online/remote_folders.h"
 #include "online/upload/folder_package.h"
@@ -300,6 +301,11 @@ int Publisher::upsoftinidata(bool catalogFolder) {
         if (!fs::is_regular_file(local, ec) || ftpputdata(local, ftpPath + serverName, true))
             ++parts;
     }
+
+    // The author's custom skin goes with the settings. Like the other parts it shows no
+    // message of its own: a skin that cannot be copied leaves readers their ordinary frame.
+    if (!pb_.skinChoice.empty())
+        (void)appearance::copyCustomSkinToBook(pb_.skinChoice, pb_.settingsFolder / "db");
 
     // The whole "db" folder as one package with its trailer (readers compare the trailer).
     const fs::path db = pb_.settingsFolder / "db";

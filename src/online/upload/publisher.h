@@ -61,6 +61,7 @@ struct PublishBook {
     std::string catalogNumber = "0";      // "wssetini" [file] filebh
     BookParams params;                    // the parameter page's book values
     bool catalogFolder = true;            // the "mldata/" catalog layout
+    std::filesystem::path skinChoice;     // the author's "inipz.ini" naming the custom skin
 };
 
 // What a run did.

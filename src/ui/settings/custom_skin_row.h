@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QObject>
-#include <QPixmap>
 #include <filesystem>
 
 class QLabel;
 
 // The row "自定义皮肤" of the software settings' tab "图片及皮肤设置": picks the author's own
-// skin file, keeps the choice in the user's "inipz.ini", selects skin 20 and shows a small
-// picture of the frame the file draws.
+// skin file, keeps the choice in the user's "inipz.ini", selects skin 20 and shows that file's
+// frame in the skin list's preview.
 namespace qk::ui {
 
 class SettingsDialog;
+class SkinPreview;
 
 class CustomSkinRow : public QObject {
     Q_OBJECT
@@ -21,16 +21,18 @@ public:
     // After the file dialog "选择自制皮肤"; false (after a message) when unreadable.
     bool choose(const QString& pfFile);
     QLabel* nameLabel() const { return name_; }
-
-    // The frame of a custom skin file drawn at `size` (its pictures around an empty middle).
-    static QPixmap framePreview(const std::filesystem::path& pf, QSize size);
+    // The skin file skin 20 stands for (the one kept in "inipz.ini" until another is chosen).
+    const std::filesystem::path& skinFile() const { return pfFile_; }
 
 private:
     void show(const std::filesystem::path& pf, const QString& name);
+    // The skin list's preview draws skin 20 from the chosen file.
+    void previewCustomSkin();
 
     SettingsDialog& dialog_;
     QLabel* name_ = nullptr;
-    QLabel* preview_ = nullptr;
+    SkinPreview* preview_ = nullptr;
+    std::filesystem::path pfFile_;
 };
 
 } // namespace qk::ui

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "online/curl_transport.h"
+#include "shell/folders.h"
 #include "ui/app/message_box.h"
 #include "ui/app/notices.h"
 #include "ui/content/content_area.h"
@@ -104,6 +105,7 @@ bool PublishController::startJob(Work work,
     options.folder = session->folder();
     options.tempData = parts_.folders->tempData;
     options.home = parts_.folders->home;
+    options.skinChoice = skinChoiceFile(*parts_.folders);
     // An interrupted run goes on where it stopped, as the panel's "取消" leaves it.
     options.resume = true;
 

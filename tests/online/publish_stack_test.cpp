@@ -270,6 +270,8 @@ TEST_F(PublishStack, TheReaderSeesTheBooksOwnSettings) {
     EXPECT_EQ(reader.presetUser(), "guest");
     EXPECT_EQ(reader.presetPassword(), "guest123");
     EXPECT_EQ(reader.caption(), gbk::fromUtf8("书的标题"));
+    // The title set for the book replaces a book program's caption.
+    EXPECT_EQ(reader.captionOver("Program"), gbk::fromUtf8("书的标题"));
     EXPECT_EQ(reader.bookName(), gbk::fromUtf8("我的书")); // not the book id
     EXPECT_EQ(reader.bookVersion(), "3.1.0.2");
     EXPECT_EQ(reader.contactText(), "QQ 12345");

@@ -119,6 +119,8 @@ TEST_F(ReaderStartSettings, TheDesktopReaderTakesTheBooksFlags) {
     EXPECT_EQ(book.bookName(), "Book");
     EXPECT_EQ(book.bookVersion(), "2.0.0.1");
     EXPECT_EQ(book.caption(), "Book");
+    // Without a title the book name does not replace a book program's caption.
+    EXPECT_EQ(book.captionOver("Program"), "Program");
 }
 
 TEST_F(ReaderStartSettings, CallersValuesStandOtherwise) {

@@ -149,6 +149,8 @@ TEST_F(BookProgram, GeneratedProgramReachesTheReaderLoginAndTheCatalog) {
         return main->state().catalogLoaded &&
                main->catalogPane()->catalogTree()->model()->rowCount() == 1;
     }));
+    // The server's book name ("book") does not replace the caption the program carries.
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("程序书"));
     main->close();
     ASSERT_TRUE(uitest::waitUntil([&] { return finished.count() > 0; }));
 }

@@ -17,6 +17,7 @@
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "content_book_fixture.h"
@@ -403,6 +404,16 @@ TEST_F(ReaderMode, LoginWindowForReadersWithoutDirectLogin) {
     EXPECT_EQ(user->text(), QStringLiteral("reader1"));
     EXPECT_EQ(password->text(), QStringLiteral("secret123"));
     EXPECT_FALSE(main->state().catalogLoaded);
+    // Before the login the bar shows no menu that opens empty (its items settle on opening).
+    for (QAction* top : main->menuBar()->actions()) {
+        if (!top->isVisible() || !top->menu()) continue;
+        emit top->menu()->aboutToShow();
+        const QList<QAction*> items = top->menu()->actions();
+        EXPECT_TRUE(top->isVisible() &&
+                    std::any_of(items.begin(), items.end(),
+                                [](QAction* a) { return a->isVisible() && !a->isSeparator(); }))
+            << top->text().toStdString();
+    }
     login->Button1Click();
     ASSERT_TRUE(waitForCatalog(main));
     EXPECT_EQ(main->catalogPane()->catalogTree()->model()->rowCount(), 4);

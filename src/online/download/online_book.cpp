@@ -183,7 +183,7 @@ Status OnlineBook::getbookwebcs(std::string_view address) {
         dataVersion_ = getp(paramText_, "version");
         long long sb = getparamInt("startbh", paramText_, 0);
         startNumber_ = sb >= 0 && sb < 1000000 ? static_cast<int>(sb) : 0;
-        caption_ = getp(paramText_, "bttxt");
+        caption_ = title_ = getp(paramText_, "bttxt");
         presetUser_ = getp(paramText_, "loginname");
         presetPassword_ = getp(paramText_, "loginpass");
     }

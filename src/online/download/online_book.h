@@ -131,6 +131,11 @@ public:
     bool workingOffline() const { return ctx_.workingOffline; }
     const std::string& bookAddress() const { return address_; }
     const std::string& caption() const { return caption_; }
+    // The caption over one already in force (a book program's name): the server's title
+    // ("bttxt") replaces it, its book name only fills a window without one.
+    const std::string& captionOver(const std::string& inForce) const {
+        return title_.empty() && !inForce.empty() ? inForce : caption_;
+    }
     const ReaderOptions& options() const { return opt_; }
     // The parameter page's preset reader account and the book's name and version (GBK).
     const std::string& presetUser() const { return presetUser_; }
@@ -171,7 +176,7 @@ private:
     std::string loginReply_;
     std::string sid_;
     std::string logoutAddress_;
-    std::string downmlpath_, dataVersion_, contact_, caption_;
+    std::string downmlpath_, dataVersion_, contact_, caption_, title_;
     std::string presetUser_, presetPassword_, bookName_, bookVersion_ = "1.0.0.0";
     int startNumber_ = 0;
     std::filesystem::path working_, offline_, templatePage_;

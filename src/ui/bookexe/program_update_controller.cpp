@@ -60,7 +60,6 @@ std::string ProgramUpdateController::bookAddress() const {
 void ProgramUpdateController::showIdentity() {
     if (!info_.hasBook) return;
     QMainWindow* w = parts_.window;
-    if (!info_.fields.bookName.empty()) w->setWindowTitle(fromGbk(info_.fields.bookName));
     if (auto* version = w->findChild<QLabel*>(QStringLiteral("StatusBar1Version")))
         version->setText(exetexts::versionPanel(fromGbk(info_.fields.version)));
     const std::string png = bookexe::iconAsPng(info_.icon);

@@ -31,7 +31,7 @@ public:
     bool carriesBook();
     // "http://" + the carried data address.
     std::string bookAddress() const;
-    // Caption, "版本：" + version in the status bar, the window icon.
+    // "版本：" + version in the status bar, the window icon (the reader side shows the caption).
     void showIdentity();
     // `testupsoft` of a reader's copy, at its start: true when the program is to end.
     bool checkForUpdate();

@@ -44,6 +44,7 @@
 #include "ui/main/catalog_pane.h"
 #include "ui/main/content_area.h"
 #include "ui/main/control_texts.h"
+#include "ui/main/empty_menus.h"
 #include "ui/main/menu_order.h"
 #include "ui/main/run_files.h"
 #include "ui/main/status_panels.h"
@@ -216,6 +217,7 @@ void MainWindow::buildAreas() {
         importArea_->update();
         textArea_->update();
         exportArea_->update();
+        hideEmptyMenus(menuBar());
     };
     readerArea_ = new ReaderController(parts, std::move(reader));
     autosave_ = new CatalogAutosave(

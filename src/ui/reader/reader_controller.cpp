@@ -66,6 +66,12 @@ bool ReaderController::openLinkedBook() {
                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     reader_ = std::make_shared<ReaderSession>(std::move(options), std::move(hooks));
+    bookexe::ProgramInfo carried;
+    if (!parts_.folders->programFile.empty() &&
+        bookexe::readProgramInfo(parts_.folders->programFile, carried) && carried.hasBook) {
+        carriedName_ = carried.fields.bookName;
+        carriedVersion_ = carried.fields.version;
+    }
 
     // Answer "2": the reason is shown and the program ends.
     auto stop = [this](const Status& why) {
@@ -80,7 +86,7 @@ bool ReaderController::openLinkedBook() {
     online::OnlineBook& book = reader_->book();
     state.bookId = book.state().bookId;
     state.bookAddress = book.bookAddress();
-    if (!book.caption().empty()) parts_.window->setWindowTitle(reader_->caption());
+    showCaption();
     // A reader never sees the author's tools, not even before the login.
     hooks_.hideAuthorTools();
 
@@ -134,12 +140,8 @@ LoginWindow::Options ReaderController::loginOptions() const {
     o.bookName = fromGbk(book.bookName().empty() ? book.caption() : book.bookName());
     o.bookVersion = fromGbk(book.bookVersion());
     // A book program greets its reader with the name and version it carries.
-    bookexe::ProgramInfo carried;
-    if (!parts_.folders->programFile.empty() &&
-        bookexe::readProgramInfo(parts_.folders->programFile, carried) && carried.hasBook) {
-        if (!carried.fields.bookName.empty()) o.bookName = fromGbk(carried.fields.bookName);
-        if (!carried.fields.version.empty()) o.bookVersion = fromGbk(carried.fields.version);
-    }
+    if (!carriedName_.empty()) o.bookName = fromGbk(carriedName_);
+    if (!carriedVersion_.empty()) o.bookVersion = fromGbk(carriedVersion_);
     o.presetUser = book.presetUser();
     o.presetPassword = book.presetPassword();
     o.contactText = fromGbk(book.contactText());
@@ -162,6 +164,13 @@ void ReaderController::status(const QString& text) {
         splash_->setText(text);
     else
         parts_.status->showLine(text, kProgressLineMs);
+}
+
+void ReaderController::showCaption() {
+    if (!reader_) return;
+    // A book program's caption (slot 3) gives way only to a title set for the book.
+    const QString caption = reader_->caption(carriedName_);
+    if (!caption.isEmpty()) parts_.window->setWindowTitle(caption);
 }
 
 void ReaderController::closeSplash() {
@@ -219,8 +228,7 @@ bool ReaderController::startReading() {
     state.catalogLoaded = !book.book().tree.empty();
 
     hooks_.hideAuthorTools();
-    if (!book.caption().empty() || book.workingOffline())
-        parts_.window->setWindowTitle(reader_->caption());
+    showCaption();
     if (parts_.bookSettings) parts_.bookSettings->apply(options);
     parts_.status->setPoints(readertexts::pointsPanel(book.points()));
     initMenus();

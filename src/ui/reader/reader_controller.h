@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ui/login/login_window.h"
 #include "ui/main/window_parts.h"
@@ -58,6 +59,7 @@ private:
     void initMenus();
     void reloadCatalog(bool backup);
     void status(const QString& text);
+    void showCaption();
 
     WindowParts parts_;
     Hooks hooks_;
@@ -68,6 +70,8 @@ private:
     std::shared_ptr<PasswordStore> passwords_;
     std::shared_ptr<OnlineSession> loginSession_;
     std::shared_ptr<ReaderSession> reader_;
+    // What a book program carries (slot 3 is its caption); empty for a linked book.
+    std::string carriedName_, carriedVersion_;
 };
 
 } // namespace qk::ui

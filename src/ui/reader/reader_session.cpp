@@ -79,8 +79,8 @@ view::UserLevels ReaderSession::userLevels() const {
     return {r.readLevel, r.editLevel, r.copyLevel, r.printLevel};
 }
 
-QString ReaderSession::caption() const {
-    QString c = fromGbk(book_->caption());
+QString ReaderSession::caption(const std::string& inForce) const {
+    QString c = fromGbk(book_->captionOver(inForce));
     if (book_->workingOffline()) c += readertexts::offlineSuffix();
     return c;
 }

@@ -51,7 +51,7 @@ public:
     catalog::SessionRights sessionRights() const;
     view::UserLevels userLevels() const;
     // The window caption: the book's caption (GBK), with " 离线阅读" while working offline.
-    QString caption() const;
+    QString caption(const std::string& inForce = {}) const;
     bool offlineMenuShown() const;
     long long lastCharged() const { return lastCharged_; }
 

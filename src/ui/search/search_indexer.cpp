@@ -64,6 +64,9 @@ SearchIndexer::SearchIndexer(WindowParts parts, std::function<bool()> saveCatalo
 SearchIndexer::~SearchIndexer() = default;
 
 void SearchIndexer::update() {
+    // An author's command: readers do not see it.
+    action_->setVisible(!parts_.state->readerMode);
+    wordAction_->setVisible(!parts_.state->readerMode);
     action_->setEnabled(authoring(parts_) && current_ < 0);
     wordAction_->setEnabled(authoring(parts_) && current_ < 0);
 }

@@ -37,12 +37,7 @@ protected:
         state.keys = {9, 77};
         state.homeFolder = dir.path() / "home";
         ftp = makeCurlFtpConnection();
-        FtpSettings s;
-        s.host = "127.0.0.1";
-        s.port = stack->ftpPort();
-        s.user = stack->cred("ftpuser");
-        s.password = stack->cred("ftppassword");
-        ftp->setSettings(s);
+        ftp->setSettings(stack->ftpSettings());
         author = std::make_unique<qktest::AuthorBook>(dir.path() / "book", state.keys);
     }
     PublishReport publish() {

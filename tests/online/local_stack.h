@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "online/transport.h"
 #include "temp_env.h"
 
 // scripts/server (PHP's built-in server + pyftpdlib) on free loopback ports over a fresh site
@@ -31,6 +32,16 @@ public:
     std::string bookAddress() const { return base() + "books/author/"; }
     // user, password, ftpuser, ftppassword, login, book of the author account made at start.
     std::string cred(const std::string& key) const;
+
+    // The author account's FTP login on the loopback server.
+    qk::online::FtpSettings ftpSettings() const {
+        qk::online::FtpSettings s;
+        s.host = "127.0.0.1";
+        s.port = ftpPort_;
+        s.user = cred("ftpuser");
+        s.password = cred("ftppassword");
+        return s;
+    }
 
     // Runs the site kit's account tool; the password (if any) goes on standard input.
     int accountTool(const std::vector<std::string>& args, const std::string& input = {},

@@ -29,11 +29,7 @@ protected:
         ASSERT_FALSE(stack.cred("ftppassword").empty());
     }
     FtpSettings authorFtp(bool passive = true) const {
-        FtpSettings s;
-        s.host = "127.0.0.1";
-        s.port = stack.ftpPort();
-        s.user = stack.cred("ftpuser");
-        s.password = stack.cred("ftppassword");
+        FtpSettings s = stack.ftpSettings();
         s.passive = passive;
         return s;
     }
@@ -150,8 +146,7 @@ TEST_F(OnlineStack, ReaderLoginsGoodWrongExpiredAndInUse) {
     addReader({"--user", "oldone", "--expires", "2001-01-01"}, "goodpass2");
 
     auto http = makeCurlHttpClient();
-    LoginResult r =
-        logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *http);
+    LoginResult r = logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *http);
     ASSERT_TRUE(r.ok()) << r.status.message() << " " << r.reply;
     EXPECT_EQ(r.rights.readLevel, 5);
     EXPECT_EQ(r.rights.editLevel, 1);
@@ -166,27 +161,21 @@ TEST_F(OnlineStack, ReaderLoginsGoodWrongExpiredAndInUse) {
     EXPECT_EQ(canreaddata(r.rights, LoginMode::reader, 0, 2), ReadCheck::levelNotListed);
 
     // The same program logging in again replaces its own session.
-    EXPECT_TRUE(
-        logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *http).ok());
+    EXPECT_TRUE(logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *http).ok());
 
     // Another program (its own cookies) finds the account in use until the first logs out.
     auto other = makeCurlHttpClient();
-    LoginResult busy =
-        logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *other);
+    LoginResult busy = logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *other);
     EXPECT_EQ(busy.replyClass, ReplyClass::inUse) << busy.reply;
     EXPECT_EQ(busy.status.message(), "此用户名已经登录，不能再次登录!");
     sendLogout(*http, r.logoutAddress);
-    EXPECT_TRUE(
-        logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *other).ok());
+    EXPECT_TRUE(logIn({LoginMode::reader, "reader1", "goodpass1", {readerLogin()}}, *other).ok());
 
-    LoginResult wrong =
-        logIn({LoginMode::reader, "reader1", "badpass", {readerLogin()}}, *http);
+    LoginResult wrong = logIn({LoginMode::reader, "reader1", "badpass", {readerLogin()}}, *http);
     EXPECT_EQ(wrong.replyClass, ReplyClass::wrongCredentials) << wrong.reply;
-    LoginResult nobody =
-        logIn({LoginMode::reader, "nobody", "badpass", {readerLogin()}}, *http);
+    LoginResult nobody = logIn({LoginMode::reader, "nobody", "badpass", {readerLogin()}}, *http);
     EXPECT_EQ(nobody.replyClass, ReplyClass::wrongCredentials) << nobody.reply;
-    LoginResult old =
-        logIn({LoginMode::reader, "oldone", "goodpass2", {readerLogin()}}, *http);
+    LoginResult old = logIn({LoginMode::reader, "oldone", "goodpass2", {readerLogin()}}, *http);
     EXPECT_EQ(old.replyClass, ReplyClass::expired) << old.reply;
 
     // No server at all: no answer.
@@ -301,10 +290,10 @@ TEST_F(OnlineStack, AfterLoginAuthorWithServiceSettingsAndReaderWithParameterPag
     auto http = makeCurlHttpClient();
     auto work = makeCurlFtpConnection();
     LoginResult login = logIn({LoginMode::author,
-                                      stack.cred("user"),
-                                      stack.cred("password"),
-                                      {stack.base() + "account/login.asp"}},
-                                     *http);
+                               stack.cred("user"),
+                               stack.cred("password"),
+                               {stack.base() + "account/login.asp"}},
+                              *http);
     ASSERT_TRUE(login.ok()) << login.reply;
     ServerState author;
     author.userId = login.userId;
@@ -369,8 +358,8 @@ TEST_F(OnlineStack, AfterLoginAuthorWithOwnServer) {
               0)
         << out;
     auto http = makeCurlHttpClient();
-    LoginResult login = logIn(
-        {LoginMode::author, "own", "ownpass1", {stack.base() + "account/login.asp"}}, *http);
+    LoginResult login =
+        logIn({LoginMode::author, "own", "ownpass1", {stack.base() + "account/login.asp"}}, *http);
     ASSERT_TRUE(login.ok()) << login.reply;
     EXPECT_EQ(login.account.useset, "1");
     EXPECT_TRUE(login.account.webname.empty()); // the service hands out no server

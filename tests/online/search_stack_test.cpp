@@ -67,12 +67,7 @@ TEST(SearchStack, ReaderSearchesOnlyWhatItMayReadAndPaysNothing) {
     state.keys = {9, 77};
     state.homeFolder = dir.path() / "home";
     auto ftp = makeCurlFtpConnection();
-    FtpSettings fs_;
-    fs_.host = "127.0.0.1";
-    fs_.port = stack.ftpPort();
-    fs_.user = stack.cred("ftpuser");
-    fs_.password = stack.cred("ftppassword");
-    ftp->setSettings(fs_);
+    ftp->setSettings(stack.ftpSettings());
 
     // 0 free text, 1 free text above the reader's level, 2 paid page, 3 free page, 4 paid text.
     qktest::AuthorBook author(dir.path() / "book", state.keys);

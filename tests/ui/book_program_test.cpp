@@ -47,12 +47,7 @@ protected:
         stack = std::make_unique<qktest::LocalStack>();
         ASSERT_TRUE(stack->running()) << stack->startError();
         ftp = qk::online::makeCurlFtpConnection();
-        qk::online::FtpSettings s;
-        s.host = "127.0.0.1";
-        s.port = stack->ftpPort();
-        s.user = stack->cred("ftpuser");
-        s.password = stack->cred("ftppassword");
-        ftp->setSettings(s);
+        ftp->setSettings(stack->ftpSettings());
         state.paths = qk::online::webpathcl(stack->webHost(), "books/author/", "books/author/");
         state.userId = "author";
         state.bookId = "author";

@@ -335,12 +335,7 @@ TEST_F(LoginStartTest, ConfirmedServerBringsTheCatalogPublishedThere) {
     state.keys = keys;
     state.homeFolder = env.root() / "pubhome";
     auto ftp = online::makeCurlFtpConnection();
-    online::FtpSettings ftpSettings;
-    ftpSettings.host = "127.0.0.1";
-    ftpSettings.port = stack_->ftpPort();
-    ftpSettings.user = stack_->cred("ftpuser");
-    ftpSettings.password = stack_->cred("ftppassword");
-    ftp->setSettings(ftpSettings);
+    ftp->setSettings(stack_->ftpSettings());
     online::PublishBook pb = book.publishBook(env.root() / "pubhome", env.root() / "pubtmp");
     pb.params.bookid = "shared1";
     pb.params.keys = keys;

@@ -62,12 +62,7 @@ TEST(ReaderAttachments, DownloadedOnDemandUnderTheEntrysReadingRights) {
     pb.params.loginpass = "secret123";
     author.book.notUploaded = true;
     auto ftp = qk::online::makeCurlFtpConnection();
-    qk::online::FtpSettings s;
-    s.host = "127.0.0.1";
-    s.port = stack.ftpPort();
-    s.user = stack.cred("ftpuser");
-    s.password = stack.cred("ftppassword");
-    ftp->setSettings(s);
+    ftp->setSettings(stack.ftpSettings());
     qk::online::UploadPanel panel;
     qk::online::Publisher publisher(*ftp, state, pb, panel);
     const qk::online::PublishReport r = publisher.upalldata();

@@ -99,12 +99,7 @@ protected:
         if (settings) settings(author->folder);
 
         auto ftp = qk::online::makeCurlFtpConnection();
-        qk::online::FtpSettings s;
-        s.host = "127.0.0.1";
-        s.port = stack->ftpPort();
-        s.user = stack->cred("ftpuser");
-        s.password = stack->cred("ftppassword");
-        ftp->setSettings(s);
+        ftp->setSettings(stack->ftpSettings());
         pb = author->publishBook(dir.path() / "home", dir.path() / "tmp");
         pb.params.bookname = qk::gbk::fromUtf8("在线书");
         pb.params.loginname = "reader1";

@@ -113,12 +113,7 @@ protected:
         writeCustomSkin(author->folder / "db" / "pffile");
 
         auto ftp = qk::online::makeCurlFtpConnection();
-        qk::online::FtpSettings s;
-        s.host = "127.0.0.1";
-        s.port = stack->ftpPort();
-        s.user = stack->cred("ftpuser");
-        s.password = stack->cred("ftppassword");
-        ftp->setSettings(s);
+        ftp->setSettings(stack->ftpSettings());
         qk::online::PublishBook pb = author->publishBook(dir.path() / "home", dir.path() / "tmp");
         pb.params.bookname = qk::gbk::fromUtf8("皮肤书");
         pb.params.loginname = "reader1";

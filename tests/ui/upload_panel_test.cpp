@@ -70,12 +70,7 @@ protected:
         state.keys = keys;
         state.homeFolder = dir.path() / "home";
         auto ftp = qk::online::makeCurlFtpConnection();
-        qk::online::FtpSettings s;
-        s.host = "127.0.0.1";
-        s.port = stack->ftpPort();
-        s.user = stack->cred("ftpuser");
-        s.password = stack->cred("ftppassword");
-        ftp->setSettings(s);
+        ftp->setSettings(stack->ftpSettings());
         main->setPublishServer(state, std::move(ftp));
         return app;
     }

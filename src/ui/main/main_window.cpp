@@ -243,7 +243,7 @@ void MainWindow::buildAreas() {
     ProgramUpdateController::Hooks program;
     program.requestClose = [this] { requestClose(); };
     program.offlineReading = [this] {
-        const ReaderSession* r = readerArea_->readerSession();
+        const ReaderSession* r = readerSession();
         return r && r->book().options().offlineAllowed;
     };
     programArea_ = new ProgramUpdateController(parts, std::move(program));

@@ -280,26 +280,20 @@ StartupResult MainWindow::formCreate(const StartOptions& options) {
     }
 
     // 5./6. A linked book or a book program opens its book in reader mode.
-    if (state_.commandLine.hasLinkedBook) {
+    const bool linked = state_.commandLine.hasLinkedBook;
+    if (linked || programArea_->carriesBook()) {
         state_.readerMode = true;
-        state_.bookAddress = state_.commandLine.linkedBook;
+        state_.bookAddress = linked ? state_.commandLine.linkedBook : programArea_->bookAddress();
         if (Status s = enterReaderForm(folders_); !s) {
             notices_->reportError(0, toGbk(QString::fromStdString(s.message())));
             return StartupResult::Failed;
         }
         // The reason was shown: the program ends.
         if (readerArea_->openLinkedBook()) return StartupResult::CloseForm;
-    } else if (programArea_->carriesBook()) {
-        // 6. A book program opens the book it carries in reader mode.
-        state_.readerMode = true;
-        state_.bookAddress = programArea_->bookAddress();
-        if (Status s = enterReaderForm(folders_); !s) {
-            notices_->reportError(0, toGbk(QString::fromStdString(s.message())));
-            return StartupResult::Failed;
+        if (!linked) {
+            programArea_->showIdentity();
+            if (programArea_->checkForUpdate()) return StartupResult::CloseForm;
         }
-        if (readerArea_->openLinkedBook()) return StartupResult::CloseForm;
-        programArea_->showIdentity();
-        if (programArea_->checkForUpdate()) return StartupResult::CloseForm;
     }
 
     StartupSteps steps(

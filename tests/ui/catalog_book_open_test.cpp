@@ -13,6 +13,7 @@
 #include "catalog/catalog_book.h"
 #include "catalog/catalog_file.h"
 #include "catalog/editing/tree_walk.h"
+#include "program_start_fixture.h"
 #include "shell/gbk.h"
 #include "temp_env.h"
 #include "ui/app/qkbook_app.h"
@@ -37,10 +38,7 @@ void makeBook(const fs::path& folder, std::initializer_list<const char*> names) 
         book.tree.insert(nullptr, qk::catalog::Attach::Add, qk::gbk::fromUtf8(n), rec);
     }
     book.markChanged();
-    qk::catalog::CatalogLocation where;
-    where.workingFolder = folder;
-    where.backupFolder = folder.string() + "bak";
-    ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
+    ASSERT_TRUE(uitest::saveBookFolder(book, folder));
 }
 
 std::string names(const qk::catalog::CatalogTree& tree) {

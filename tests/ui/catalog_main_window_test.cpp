@@ -23,6 +23,7 @@
 #include "catalog/editing/entry_extras_file.h"
 #include "catalog/editing/tree_walk.h"
 #include "import/entry_content.h"
+#include "program_start_fixture.h"
 #include "shell/display_settings.h"
 #include "shell/file_util.h"
 #include "shell/gbk.h"
@@ -80,10 +81,7 @@ protected:
         rec.setEntryId("{start-entry}");
         book.tree.insert(nullptr, qk::catalog::Attach::Add, qk::gbk::fromUtf8("开始"), rec);
         book.markChanged();
-        qk::catalog::CatalogLocation where;
-        where.workingFolder = folder;
-        where.backupFolder = folder.string() + "bak";
-        ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
+        ASSERT_TRUE(uitest::saveBookFolder(book, folder));
 
         qk::ui::QkbookApp::Options options;
         options.programFile = fs::path(uitest::programPath().toStdString());

@@ -23,6 +23,7 @@
 #include "online/login_support.h"
 #include "online/paths_in_force.h"
 #include "online/upload/publisher.h"
+#include "program_start_fixture.h"
 #include "publish_book_fixture.h"
 #include "shell/gbk.h"
 #include "shell/ini_file.h"
@@ -51,10 +52,7 @@ void makeBook(const fs::path& folder, std::initializer_list<const char*> names) 
         book.tree.insert(nullptr, catalog::Attach::Add, gbk::fromUtf8(n), rec);
     }
     book.markChanged();
-    catalog::CatalogLocation where;
-    where.workingFolder = folder;
-    where.backupFolder = folder.string() + "bak";
-    ASSERT_TRUE(catalog::savemldata(book, where, 0));
+    ASSERT_TRUE(uitest::saveBookFolder(book, folder));
 }
 
 class LoginStartTest : public ::testing::Test {

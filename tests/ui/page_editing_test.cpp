@@ -99,10 +99,7 @@ protected:
         store(pdf, kind::Pdf, contenttest::writePdf(env.root() / "a.pdf", QStringLiteral("PDF")));
         pdf->record().setCopyLevel(5);
         book.markChanged();
-        qk::catalog::CatalogLocation where;
-        where.workingFolder = folder;
-        where.backupFolder = folder.string() + "bak";
-        ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
+        ASSERT_TRUE(uitest::saveBookFolder(book, folder));
 
         ASSERT_TRUE(uitest::startOnBook(folder, app, finished));
         main = app->mainWindow();

@@ -17,16 +17,20 @@ bool startOnBook(const std::filesystem::path& folder, std::unique_ptr<qk::ui::Qk
     return app->start() == qk::ui::QkbookApp::Start::Running && app->mainWindow();
 }
 
+bool saveBookFolder(qk::catalog::CatalogBook& book, const std::filesystem::path& folder) {
+    qk::catalog::CatalogLocation where;
+    where.workingFolder = folder;
+    where.backupFolder = folder.string() + "bak";
+    return static_cast<bool>(qk::catalog::savemldata(book, where, 0));
+}
+
 bool writeOneEntryBook(const std::filesystem::path& folder, const char* nameUtf8) {
     std::filesystem::create_directories(folder);
     qk::catalog::CatalogBook book;
     book.tree.insert(nullptr, qk::catalog::Attach::AddChild, qk::gbk::fromUtf8(nameUtf8),
                      qk::catalog::EntryRecord::makeNew({}));
     book.markChanged();
-    qk::catalog::CatalogLocation where;
-    where.workingFolder = folder;
-    where.backupFolder = folder.string() + "bak";
-    return static_cast<bool>(qk::catalog::savemldata(book, where, 0));
+    return saveBookFolder(book, folder);
 }
 
 void endProgram(qk::ui::QkbookApp& app, QSignalSpy& finished) {

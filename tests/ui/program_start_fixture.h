@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "catalog/catalog_book.h"
 #include "ui/app/qkbook_app.h"
 
 namespace uitest {
@@ -12,6 +13,9 @@ namespace uitest {
 // False when it did not reach its main window.
 bool startOnBook(const std::filesystem::path& folder, std::unique_ptr<qk::ui::QkbookApp>& app,
                  std::unique_ptr<QSignalSpy>& finished);
+
+// Saves `book` as the catalog of the book folder `folder` (backup folder beside it).
+bool saveBookFolder(qk::catalog::CatalogBook& book, const std::filesystem::path& folder);
 
 // Writes a book folder whose catalog holds one empty entry named `nameUtf8`; false when the
 // catalog could not be saved.

@@ -85,10 +85,7 @@ protected:
                              qk::catalog::EntryRecord::makeNew(opt));
         }
         book.markChanged();
-        qk::catalog::CatalogLocation where;
-        where.workingFolder = folder;
-        where.backupFolder = folder.string() + "bak";
-        ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
+        ASSERT_TRUE(uitest::saveBookFolder(book, folder));
         qk::catalog::BookFolder(folder).createSettings(0);
         ASSERT_TRUE(uitest::startOnBook(folder, app, finished));
         main = app->mainWindow();

@@ -101,10 +101,7 @@ protected:
         }
         qk::search::buildSearchTexts(book, folder, {});
         book.markChanged();
-        qk::catalog::CatalogLocation where;
-        where.workingFolder = folder;
-        where.backupFolder = folder.string() + "bak";
-        ASSERT_TRUE(qk::catalog::savemldata(book, where, 0));
+        ASSERT_TRUE(uitest::saveBookFolder(book, folder));
 
         ASSERT_TRUE(uitest::startOnBook(folder, app, finished));
         main = app->mainWindow();
